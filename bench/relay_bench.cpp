@@ -97,15 +97,8 @@ int main(int argc, char **argv) {
     options.isLocalAddress = [](const QHostAddress &address) { return address.isEqual(QHostAddress::LocalHost); };
     GameBroadcastService relay(api, options);
 
-    bool started = false;
-    auto starting = [&]() -> QCoro::Task<void> {
-        co_await relay.startBroadcastForwarding(QStringLiteral("127.1.53.7"), QStringLiteral("1"),
-                                                QStringLiteral("bench"));
-        started = true;
-    };
-    auto run = starting();
-    while (!started)
-        QCoreApplication::processEvents();
+    QCoro::waitFor(
+        relay.startBroadcastForwarding(QStringLiteral("127.1.53.7"), QStringLiteral("1"), QStringLiteral("bench")));
     if (!relay.isRunning()) {
         std::printf("the relay did not start\n");
         return 1;

@@ -104,8 +104,8 @@ int main(int argc, char **argv) {
     bool done = false;
     QElapsedTimer timer;
     timer.start();
-    auto queued = uploads.uploadFiles(QStringLiteral("bench"), QStringLiteral("/backups/"),
-                                      {{path, QStringLiteral("world-backup.bin"), kFileBytes}}, [&] { done = true; });
+    QCoro::waitFor(uploads.uploadFiles(QStringLiteral("bench"), QStringLiteral("/backups/"),
+                                       {{path, QStringLiteral("world-backup.bin"), kFileBytes}}, [&] { done = true; }));
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     const double seconds = timer.nsecsElapsed() / 1e9;

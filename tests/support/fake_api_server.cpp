@@ -217,8 +217,13 @@ void FakeApiServer::closeWebSockets(quint16 code) {
 void FakeApiServer::onNewConnection() {
     while (auto *socket = m_tcp->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (const auto path = m_unanswered.take(socket); !path.isNull())
+                m_abandoned.append(path);
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_unanswered.remove(socket);
             m_continueSent.remove(socket);
             m_awaitedBytes.remove(socket);
         });
@@ -359,6 +364,8 @@ void FakeApiServer::record(const RecordedRequest &request) {
 
 void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {
     const FakeReply reply = resolve(request);
+    if (reply.noAnswer || reply.hold || reply.delayMs > 0)
+        m_unanswered.insert(socket, request.path);
     if (reply.noAnswer) {
         m_silenced.append(socket);
         return;
@@ -386,6 +393,7 @@ void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {
 }
 
 void FakeApiServer::write(QTcpSocket *socket, const FakeReply &reply) {
+    m_unanswered.remove(socket);
     if (reply.stream)
         return writeStream(socket, reply);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' + reasonPhrase(reply.httpStatus) + "\r\n";

@@ -103,6 +103,8 @@ public:
     std::optional<RecordedRequest> lastRequest(const QString &path) const;
     int requestCount(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // Paths of the requests (silent, held or delayed) whose client dropped the connection before the answer.
+    QStringList abandonedPaths() const { return m_abandoned; }
 
     // WebSocket side.
     int webSocketCount() const;
@@ -149,6 +151,8 @@ private:
     QStringList m_receivedFrames;
     QList<QPointer<QWebSocket>> m_sockets;
     QList<QPointer<QTcpSocket>> m_silenced;
+    QHash<QTcpSocket *, QString> m_unanswered; // path of the request a socket still waits to be answered
+    QStringList m_abandoned;
     QHash<QTcpSocket *, bool> m_continueSent;
     // Bytes a request whose head has arrived needs in all: its body comes in many small reads, and
     // peeking the whole buffer on each would copy a large upload over and over.

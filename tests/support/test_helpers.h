@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -56,6 +57,16 @@ inline void await(QCoro::Task<void> task, int timeoutMs = 60000) {
         co_return true;
     };
     await<bool>(wrapped(std::move(task)), timeoutMs);
+}
+
+// Follows a task to its end without waiting for it: `ended` turns true once it has ended, also when its owner's end
+// ended it where it waited (a task held by a test and never awaited would never read as ready then).
+inline QCoro::Task<void> watchEnd(QCoro::Task<void> task, std::shared_ptr<bool> ended) {
+    try {
+        co_await task;
+    } catch (...) {
+    }
+    *ended = true;
 }
 
 // Runs a task that must fail and returns the exception's text; nothing when it did not fail.

@@ -245,15 +245,14 @@ void SelectGamePage::fetchGames() {
     m_loading = true;
     m_error.reset();
     render();
-    m_tasks.start(runFetch(this, m_tasks.life(), m_generation.next(), &m_services.api));
+    m_tasks.start(runFetch(this, m_generation.next(), &m_services.api));
 }
 
-QCoro::Task<void> SelectGamePage::runFetch(SelectGamePage *self, TaskScope::Life life, quint64 ticket,
-                                           ApiService *api) {
+QCoro::Task<void> SelectGamePage::runFetch(SelectGamePage *self, quint64 ticket, ApiService *api) {
     QList<cloud::Game> games;
     std::optional<QString> error;
     try {
-        games = co_await cloud::NestsApi(*api).getGames();
+        games = co_await self->m_tasks.guard(cloud::NestsApi(*api).getGames());
         if (games.size() > LoadStateView::kMostRecords) {
             error = QStringLiteral("获取游戏列表失败: ") + LoadStateView::tooManyRecords(games.size());
             games.clear();
@@ -261,7 +260,7 @@ QCoro::Task<void> SelectGamePage::runFetch(SelectGamePage *self, TaskScope::Life
     } catch (const std::exception &e) {
         error = QStringLiteral("获取游戏列表失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life || !self->m_generation.isCurrent(ticket))
+    if (!self->m_generation.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     if (error) {

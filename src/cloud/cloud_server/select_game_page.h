@@ -48,7 +48,7 @@ public:
     static QString packagePath(qint64 gameId, const QString &displayName);
 
 private:
-    static QCoro::Task<void> runFetch(SelectGamePage *self, TaskScope::Life life, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> runFetch(SelectGamePage *self, quint64 ticket, ApiService *api);
     void render();
 
     PurchaseServices m_services;

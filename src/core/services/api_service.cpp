@@ -6,6 +6,7 @@
 #include "utils/checked_number.h"
 #include "utils/json_reader.h"
 #include "utils/json_text.h"
+#include "utils/reply_wait.h"
 
 #include <QFutureWatcher>
 #include <QJsonArray>
@@ -16,8 +17,6 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <coroutine>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
 
@@ -78,7 +77,9 @@ public:
         QJsonParseError error{};
     };
 
-    WorkerParse(QByteArray body, Parser parser) {
+    // `resume` runs the waiter on as the request's owner's work.
+    WorkerParse(QByteArray body, Parser parser, std::function<void(std::coroutine_handle<>)> resume)
+        : m_resume(std::move(resume)) {
         auto promise = std::make_shared<QPromise<Parsed>>();
         m_watcher.setFuture(promise->future());
         connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] { settle(); });
@@ -97,7 +98,7 @@ public:
             return;
         m_settled = true;
         if (m_waiter)
-            std::exchange(m_waiter, {}).resume();
+            m_resume(std::exchange(m_waiter, {}));
     }
     // Empty when the client closed first.
     std::optional<Parsed> result() const {
@@ -116,6 +117,7 @@ public:
 
 private:
     QFutureWatcher<Parsed> m_watcher;
+    std::function<void(std::coroutine_handle<>)> m_resume;
     std::coroutine_handle<> m_waiter;
     bool m_settled = false;
 };
@@ -250,10 +252,14 @@ QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply, bool quiet) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
     const SentWith sent{reply->request().rawHeader("Authorization"), m_session && m_session->isEnding()};
     const std::shared_ptr<BoundedBody> body = readBounded(reply, m_reading.maxBytes);
-    co_await reply;
+    ReplyWait waiting(reply);
+    co_await waiting;
     // Decided before the reply is read: a 401 read below starts the sign-out, which voids the token.
     const bool stale = outlived(sent);
     try {
+        // Aborted with the task that waited for it: nothing of it is read, and nobody is told.
+        if (waiting.endedByOwner())
+            throw NetworkError(QStringLiteral("请求已取消"));
         if (!body->tooLarge)
             body->take(reply);
         if (body->tooLarge)
@@ -265,8 +271,9 @@ QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply, bool quiet) {
         if (text.size() < m_reading.workerParseBytes) {
             parsed.doc = parser(text, &parsed.error);
         } else {
-            std::unique_ptr<WorkerParse, void (*)(WorkerParse *)> parse(new WorkerParse(std::move(text), parser),
-                                                                        [](WorkerParse *p) { p->deleteLater(); });
+            const auto resume = [&waiting](std::coroutine_handle<> frame) { waiting.resumeAsOwner(frame); };
+            std::unique_ptr<WorkerParse, void (*)(WorkerParse *)> parse(
+                new WorkerParse(std::move(text), parser, resume), [](WorkerParse *p) { p->deleteLater(); });
             m_parses.append(parse.get());
             co_await parse->settled();
             m_parses.removeOne(parse.get());
@@ -279,7 +286,8 @@ QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply, bool quiet) {
         // A request that carried no token had no session to lose: it tells of no expiry.
         co_return handleResponse(parsed.doc, parsed.error, stale, quiet && !sent.authorization.isEmpty());
     } catch (const std::exception &e) {
-        handleError(e, quiet || stale);
+        // A request aborted because the task that waited for it went concerns nobody.
+        handleError(e, quiet || stale || waiting.endedByOwner());
         throw;
     }
 }

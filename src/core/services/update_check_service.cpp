@@ -4,6 +4,7 @@
 #include "build_settings.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "utils/reply_wait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <memory>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
 
@@ -76,7 +75,8 @@ QCoro::Task<void> UpdateCheckService::downloadInstaller(QUrl url, QString path, 
         if (onProgress)
             onProgress(received, total);
     });
-    co_await raw;
+    ReplyWait waiting(raw);
+    co_await waiting;
     // The handlers point into this frame; none may run after it ends.
     QObject::disconnect(raw, nullptr, raw, nullptr);
 

@@ -22,7 +22,7 @@ WebSocketService::WebSocketService(QString url, SessionAccess &session, QObject 
     : QObject(parent), m_url(std::move(url)), m_session(session) {
     m_reconnectTimer.setSingleShot(true);
     m_reconnectTimer.setInterval(kReconnectIntervalMs);
-    QObject::connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { auto attempt = connect(); });
+    QObject::connect(&m_reconnectTimer, &QTimer::timeout, this, [this] { m_tasks.start(connect()); });
 }
 
 WebSocketService::~WebSocketService() {
@@ -33,8 +33,7 @@ WebSocketService::~WebSocketService() {
 QCoro::Task<void> WebSocketService::init() {
     const auto token = m_session.token();
     if (token && !token->isEmpty()) {
-        auto connecting = connect();
-        co_await connecting;
+        co_await m_tasks.guard(connect());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/websocket_connection.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -90,6 +91,7 @@ private:
     bool m_stoppedByClient = false;
     QHash<QString, QList<Registration>> m_handlers;
     ListenerHandle m_nextHandle = 1;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

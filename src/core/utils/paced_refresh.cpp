@@ -25,16 +25,13 @@ void PacedRefresh::ask() {
 }
 
 QCoro::Task<void> PacedRefresh::runOnce() {
-    const TaskScope::Life life = m_tasks.life();
     m_running = true;
     try {
         auto refresh = m_run();
-        co_await refresh;
+        co_await m_tasks.guard(std::move(refresh));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("刷新失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     m_running = false;
     m_pause.start();
 }

@@ -28,6 +28,7 @@ namespace {
 
 QCoro::Task<void> runThenOpen(QCoro::Task<void> task, WaitGate *gate, TaskScope::Life life) {
     try {
+        // unguarded: the task runs on to its end after the gate goes; the life says whether there is one to open.
         co_await std::move(task);
     } catch (...) {
         if (life)
@@ -41,13 +42,13 @@ QCoro::Task<void> runThenOpen(QCoro::Task<void> task, WaitGate *gate, TaskScope:
 } // namespace
 
 void WaitGate::openWhenDone(QCoro::Task<void> task) {
-    m_tasks.start(runThenOpen(std::move(task), this, m_tasks.life()));
+    m_tasks.startOutliving(runThenOpen(std::move(task), this, m_tasks.life()));
 }
 
 QCoro::Task<bool> WaitGate::wait() {
     // Without a limit of its own the awaiter has one way back: the single queued call of "settled".
     if (!m_settled)
-        co_await qCoro(this, &WaitGate::settled);
+        co_await m_tasks.guard(qCoro(this, &WaitGate::settled));
     co_return m_inTime;
 }
 

@@ -403,15 +403,14 @@ void BlockPuzzleCaptcha::loadCaptcha() {
 
 QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
     const auto ticket = m_generation.next();
-    const TaskScope::Life life = m_tasks.life();
     std::optional<QJsonObject> reply;
     try {
         auto load = m_api.getBlockPuzzleCaptcha();
-        reply = co_await std::move(load);
+        reply = co_await m_tasks.guard(std::move(load));
     } catch (const std::exception &) {
         // ApiService has shown the error; the area says the puzzle did not load and offers "重试".
     }
-    if (!life || !m_generation.isCurrent(ticket))
+    if (!m_generation.isCurrent(ticket))
         co_return;
     m_loadFailed = !reply;
     if (reply) {
@@ -488,17 +487,16 @@ QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
     m_dragging = false;
     updateSliderColorIcon();
     const auto ticket = m_generation.next();
-    const TaskScope::Life life = m_tasks.life();
     bool passed = false;
     try {
         const QJsonObject point = BlockPuzzlePoint{x}.toJson();
         auto check = m_api.checkBlockPuzzleCaptcha(point, token);
-        const auto reply = co_await std::move(check);
+        const auto reply = co_await m_tasks.guard(std::move(check));
         passed = CaptchaApi::isPassed(reply);
     } catch (const std::exception &) {
         // A refused or failed check is a wrong position.
     }
-    if (!life || !m_generation.isCurrent(ticket))
+    if (!m_generation.isCurrent(ticket))
         co_return;
     if (passed)
         checkSuccess(token);

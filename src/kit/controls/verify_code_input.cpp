@@ -53,18 +53,18 @@ void VerifyCodeInput::requestCode() {
     // Not disabled while a send is pending: the user may ask again.
     if (m_countdown >= 1 || !m_options.onSend)
         return;
-    m_tasks.start(runSend(this, m_tasks.life(), m_options.onSend));
+    m_tasks.start(runSend(this, m_options.onSend));
 }
 
-QCoro::Task<void> VerifyCodeInput::runSend(VerifyCodeInput *self, TaskScope::Life life, SendCode send) {
+QCoro::Task<void> VerifyCodeInput::runSend(VerifyCodeInput *self, SendCode send) {
     bool sent = false;
     try {
         auto sending = send();
-        sent = co_await sending;
+        sent = co_await self->m_tasks.guard(std::move(sending));
     } catch (...) {
         sent = false;
     }
-    if (life && sent)
+    if (sent)
         self->startCountdown();
 }
 

@@ -55,7 +55,7 @@ protected:
 
 private:
     void requestCode();
-    static QCoro::Task<void> runSend(VerifyCodeInput *self, TaskScope::Life life, SendCode send);
+    static QCoro::Task<void> runSend(VerifyCodeInput *self, SendCode send);
     void startCountdown();
     void tick();
     void showCountdown();

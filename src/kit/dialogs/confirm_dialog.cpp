@@ -63,21 +63,20 @@ void ConfirmDialog::confirm() {
         close(true);
         return;
     }
-    m_tasks.start(runConfirm(this, m_tasks.life(), m_options.onConfirm));
+    m_tasks.start(runConfirm(this, m_options.onConfirm));
 }
 
-QCoro::Task<void> ConfirmDialog::runConfirm(ConfirmDialog *self, TaskScope::Life life,
-                                            std::function<QCoro::Task<void>()> action) {
+QCoro::Task<void> ConfirmDialog::runConfirm(ConfirmDialog *self, std::function<QCoro::Task<void>()> action) {
     // `action` lives in this frame, so a coroutine lambda keeps its captures while it runs.
     bool failed = false;
     try {
         auto running = action();
-        co_await running;
+        co_await self->m_tasks.guard(std::move(running));
     } catch (...) {
         // The action reports its own failure (an error toast); the dialog just gets ready again.
         failed = true;
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (failed)
         self->setBusy(false);

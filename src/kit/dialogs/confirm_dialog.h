@@ -49,8 +49,7 @@ public:
     void cancel();
 
 private:
-    static QCoro::Task<void> runConfirm(ConfirmDialog *self, TaskScope::Life life,
-                                        std::function<QCoro::Task<void>()> action);
+    static QCoro::Task<void> runConfirm(ConfirmDialog *self, std::function<QCoro::Task<void>()> action);
     void setBusy(bool busy);
 
     ConfirmDialogOptions m_options;

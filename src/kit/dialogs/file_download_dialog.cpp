@@ -181,13 +181,11 @@ QCoro::Task<void> FileDownloadDialog::startDownload() {
         m_url);
     std::optional<QString> failure;
     try {
-        co_await downloading;
+        co_await m_tasks.guard(std::move(downloading));
     } catch (const std::exception &e) {
         qWarning("download failed: %s", e.what());
         failure = QString::fromUtf8(e.what());
     }
-    if (!self)
-        co_return;
     m_downloading = false;
     emit transferEnded();
     if (m_ended)

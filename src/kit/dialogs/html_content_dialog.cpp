@@ -173,17 +173,14 @@ void HtmlContentDialog::loadAgreement() {
 }
 
 QCoro::Task<void> HtmlContentDialog::runLoad() {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<Agreement> agreement;
     std::optional<QString> error;
     try {
         auto request = m_api->getAgreement(*m_key);
-        agreement = co_await request;
+        agreement = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &e) {
         error = QStringLiteral("加载协议内容失败: ") + kivo::errorText(e);
     }
-    if (!life)
-        co_return;
     if (agreement)
         m_agreement = agreement;
     m_error = error;

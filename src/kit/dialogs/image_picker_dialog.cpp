@@ -370,23 +370,22 @@ private:
             tellFailure(m_toasts, QStringLiteral("图片裁剪失败: ") + QStringLiteral("无法裁剪所选区域"));
             return;
         }
-        m_tasks.start(upload(this, m_tasks.life(), m_uploader, m_toasts, encode(cropped), m_onSelected));
+        m_tasks.start(upload(this, m_uploader, m_toasts, encode(cropped), m_onSelected));
     }
 
     // The uploader is the frame's own copy: the dialog may go while the upload runs.
-    static QCoro::Task<void> upload(CropperDialog *self, TaskScope::Life life, ImagePickerDialog::Uploader uploader,
-                                    Toaster *toasts, QByteArray bytes,
-                                    std::function<void(const QJsonObject &)> onSelected) {
+    static QCoro::Task<void> upload(CropperDialog *self, ImagePickerDialog::Uploader uploader, Toaster *toasts,
+                                    QByteArray bytes, std::function<void(const QJsonObject &)> onSelected) {
         std::optional<QJsonValue> result;
         bool failed = false;
         try {
             auto uploading = uploadImage(uploader, std::move(bytes));
-            result = co_await uploading;
+            result = co_await self->m_tasks.guard(std::move(uploading));
         } catch (const std::exception &) {
             failed = true; // the upload has shown "上传出错: " already
         }
         // Closed meanwhile: nothing is handed over.
-        if (!life || self->isClosing() || !self->isVisible())
+        if (self->isClosing() || !self->isVisible())
             co_return;
         if (failed || !usable(result)) {
             self->setProcessing(false);

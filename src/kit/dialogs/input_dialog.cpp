@@ -143,10 +143,10 @@ void InputDialog::submit() {
         close(text);
         return;
     }
-    m_tasks.start(runSubmit(this, m_tasks.life(), m_options.onConfirm, text));
+    m_tasks.start(runSubmit(this, m_options.onConfirm, text));
 }
 
-QCoro::Task<void> InputDialog::runSubmit(InputDialog *self, TaskScope::Life life,
+QCoro::Task<void> InputDialog::runSubmit(InputDialog *self,
                                          std::function<QCoro::Task<std::optional<QString>>(QString)> action,
                                          QString text) {
     std::optional<QString> result;
@@ -154,14 +154,14 @@ QCoro::Task<void> InputDialog::runSubmit(InputDialog *self, TaskScope::Life life
     bool failed = false;
     try {
         auto running = action(text);
-        result = co_await running;
+        result = co_await self->m_tasks.guard(std::move(running));
     } catch (const std::exception &e) {
         failed = true;
         failure = QString::fromUtf8(e.what());
     } catch (...) {
         failed = true;
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (failed) {
         self->setBusy(false);

@@ -58,9 +58,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    static QCoro::Task<void> runSubmit(InputDialog *self, TaskScope::Life life,
-                                       std::function<QCoro::Task<std::optional<QString>>(QString)> action,
-                                       QString text);
+    static QCoro::Task<void>
+    runSubmit(InputDialog *self, std::function<QCoro::Task<std::optional<QString>>(QString)> action, QString text);
     void setBusy(bool busy);
     void setError(const QString &error);
 

@@ -184,15 +184,14 @@ void PaymentDialog::refreshQRCode() {
     // While the channel is down the notice of a payment is lost: a paid order is not replaced by a new one.
     const bool unheard = !m_services.webSocket.isConnected() && !m_state.orderNos().isEmpty();
     ApiService *ask = unheard ? &m_services.api : nullptr;
-    m_tasks.start(
-        runRefresh(this, m_tasks.life(), m_codeGeneration.next(), m_options.onGetQrCode, m_state.payType(), ask));
+    m_tasks.start(runRefresh(this, m_codeGeneration.next(), m_options.onGetQrCode, m_state.payType(), ask));
 }
 
-QCoro::Task<void> PaymentDialog::runRefresh(PaymentDialog *self, TaskScope::Life life, quint64 ticket, GetQrCode get,
-                                            QString payType, ApiService *api) {
+QCoro::Task<void> PaymentDialog::runRefresh(PaymentDialog *self, quint64 ticket, GetQrCode get, QString payType,
+                                            ApiService *api) {
     if (api) {
-        const QStringList paid = co_await paidOrders(api);
-        if (!life || self->isClosing())
+        const QStringList paid = co_await self->m_tasks.guard(paidOrders(api));
+        if (self->isClosing())
             co_return;
         self->takePaidOrders(paid);
         if (self->m_state.isPaid() || !self->m_codeGeneration.isCurrent(ticket))
@@ -204,12 +203,10 @@ QCoro::Task<void> PaymentDialog::runRefresh(PaymentDialog *self, TaskScope::Life
         if (!get)
             throw std::runtime_error("no order function");
         auto request = get(payType);
-        code = co_await request;
+        code = co_await self->m_tasks.guard(std::move(request));
     } catch (...) {
         failed = true;
     }
-    if (!life)
-        co_return;
     self->m_state.rememberOrder(code);
     if (!self->m_codeGeneration.isCurrent(ticket) || self->isClosing())
         co_return;
@@ -230,24 +227,23 @@ void PaymentDialog::fetchUserProperty() {
         return;
     m_state.setPropertyFailed(false);
     render();
-    m_tasks.start(runFetchProperty(this, m_tasks.life(), m_propertyGeneration.next(), &m_services.api));
+    m_tasks.start(runFetchProperty(this, m_propertyGeneration.next(), &m_services.api));
 }
 
-QCoro::Task<void> PaymentDialog::runFetchProperty(PaymentDialog *self, TaskScope::Life life, quint64 ticket,
-                                                  ApiService *api) {
+QCoro::Task<void> PaymentDialog::runFetchProperty(PaymentDialog *self, quint64 ticket, ApiService *api) {
     UserPropertyApi client(*api);
     UserProperty property;
     try {
-        property = co_await client.getProperty();
+        property = co_await self->m_tasks.guard(client.getProperty());
     } catch (...) {
         // The placeholders stay; the balance view says it did not load, with 重试.
-        if (life && self->m_propertyGeneration.isCurrent(ticket)) {
+        if (self->m_propertyGeneration.isCurrent(ticket)) {
             self->m_state.setPropertyFailed(true);
             self->render();
         }
         co_return;
     }
-    if (!life || !self->m_propertyGeneration.isCurrent(ticket))
+    if (!self->m_propertyGeneration.isCurrent(ticket))
         co_return;
     self->m_state.takeProperty(property);
     self->render();
@@ -291,22 +287,19 @@ void PaymentDialog::payFromBalance() {
     if (!m_state.startPaying())
         return;
     render();
-    m_tasks.start(runBalancePay(this, m_tasks.life(), m_options.onBalancePay, m_state.paymentCode()->orderNo,
-                                codeInput()->field()->text()));
+    m_tasks.start(
+        runBalancePay(this, m_options.onBalancePay, m_state.paymentCode()->orderNo, codeInput()->field()->text()));
 }
 
-QCoro::Task<void> PaymentDialog::runBalancePay(PaymentDialog *self, TaskScope::Life life, BalancePay pay,
-                                               QString orderNo, QString code) {
+QCoro::Task<void> PaymentDialog::runBalancePay(PaymentDialog *self, BalancePay pay, QString orderNo, QString code) {
     try {
         if (pay) {
             auto request = pay(orderNo, code);
-            co_await request;
+            co_await self->m_tasks.guard(std::move(request));
         }
     } catch (...) {
         // The REST client has shown the error; success only ever comes from the push.
     }
-    if (!life)
-        co_return;
     self->m_state.finishPaying();
     self->render();
 }
@@ -321,13 +314,12 @@ void PaymentDialog::handlePaymentNotification(const QJsonObject &body) {
 void PaymentDialog::checkOrders() {
     if (isClosing() || m_state.isPaid() || m_state.orderNos().isEmpty())
         return;
-    m_tasks.start(runOrderCheck(this, m_tasks.life(), &m_services.api));
+    m_tasks.start(runOrderCheck(this, &m_services.api));
 }
 
-QCoro::Task<void> PaymentDialog::runOrderCheck(PaymentDialog *self, TaskScope::Life life, ApiService *api) {
-    const QStringList paid = co_await paidOrders(api);
-    if (life)
-        self->takePaidOrders(paid);
+QCoro::Task<void> PaymentDialog::runOrderCheck(PaymentDialog *self, ApiService *api) {
+    const QStringList paid = co_await self->m_tasks.guard(paidOrders(api));
+    self->takePaidOrders(paid);
 }
 
 QCoro::Task<QStringList> PaymentDialog::paidOrders(ApiService *api) {

@@ -124,18 +124,16 @@ signals:
 
 private:
     // With `api`, first asks whether one of the dialog's orders is paid, and asks for no new order when one is.
-    static QCoro::Task<void> runRefresh(PaymentDialog *self, TaskScope::Life life, quint64 ticket, GetQrCode get,
-                                        QString payType, ApiService *api);
-    static QCoro::Task<void> runOrderCheck(PaymentDialog *self, TaskScope::Life life, ApiService *api);
+    static QCoro::Task<void> runRefresh(PaymentDialog *self, quint64 ticket, GetQrCode get, QString payType,
+                                        ApiService *api);
+    static QCoro::Task<void> runOrderCheck(PaymentDialog *self, ApiService *api);
     // The numbers of the newest paid orders; none when the server cannot say.
     static QCoro::Task<QStringList> paidOrders(ApiService *api);
     void takePaidOrders(const QStringList &paidOrderNos);
     void becomePaid();
     void onFinished();
-    static QCoro::Task<void> runFetchProperty(PaymentDialog *self, TaskScope::Life life, quint64 ticket,
-                                              ApiService *api);
-    static QCoro::Task<void> runBalancePay(PaymentDialog *self, TaskScope::Life life, BalancePay pay, QString orderNo,
-                                           QString code);
+    static QCoro::Task<void> runFetchProperty(PaymentDialog *self, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> runBalancePay(PaymentDialog *self, BalancePay pay, QString orderNo, QString code);
     static QCoro::Task<bool> runSendCode(QPointer<PaymentDialog> self, ApiService *api, Toaster *toasts);
     void fetchUserProperty();
     void startQrRefreshTimer();

@@ -10,11 +10,13 @@ QCoro::Task<bool> signOut(ApiService *api, UserService *user) {
     try {
         UserApi users(*api);
         auto loggingOut = users.logout();
+        // unguarded: the user service lives as long as the client; a sign-out runs to its end
         co_await loggingOut;
         // The server has voided the token: nothing more goes out with it, and what it still answers for
         // requests of this session is not the member's concern.
         user->tokenVoided();
         auto clearing = user->logout();
+        // unguarded: as above
         co_await clearing;
     } catch (const std::exception &) {
         co_return false;

@@ -114,7 +114,6 @@ void AppRouter::pop() {
 }
 
 QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mode, quint64 generation) {
-    const TaskScope::Life life = m_tasks.life();
     try {
         int redirects = 0;
         auto redirectTo = [&](const QString &target) -> bool {
@@ -132,8 +131,8 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
         while (true) {
             if (m_guard) {
                 auto guarding = m_guard(location);
-                const auto target = co_await guarding;
-                if (!life || !m_navigation.isCurrent(generation))
+                const auto target = co_await m_tasks.guard(std::move(guarding));
+                if (!m_navigation.isCurrent(generation))
                     co_return; // the router is gone or a newer navigation took over
                 if (target && *target != location) {
                     if (!redirectTo(*target))
@@ -180,7 +179,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
         }
     } catch (const std::exception &e) {
         qWarning() << "导航失败:" << e.what();
-        if (life && m_navigation.isCurrent(generation))
+        if (m_navigation.isCurrent(generation))
             commit(buildError(location, QString::fromUtf8(e.what()),
                               QStringLiteral("页面加载失败: %1").arg(QString::fromUtf8(e.what()))),
                    Mode::go);

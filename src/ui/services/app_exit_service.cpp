@@ -45,10 +45,9 @@ void AppExitService::listenTo(platform::ExitRequests &requests) {
 }
 
 QCoro::Task<void> AppExitService::closeForSystem() {
-    const TaskScope::Life life = m_tasks.life();
     auto closing = handleExitAction(ExitAction::close);
-    co_await closing;
-    if (life && m_systemRequests)
+    co_await m_tasks.guard(std::move(closing));
+    if (m_systemRequests)
         m_systemRequests->exitDone();
 }
 
@@ -57,7 +56,7 @@ QCoro::Task<void> AppExitService::disposePlayEngine() {
     if (!engine)
         co_return;
     auto leaving = waitAtMost(engine->dispose(), std::chrono::milliseconds(m_disposeTimeoutMs));
-    if (!co_await leaving)
+    if (!co_await m_tasks.guard(std::move(leaving)))
         qDebug() << "退出应用时发生错误: 离开房间超时";
 }
 
@@ -65,15 +64,14 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
     if (m_exiting)
         co_return;
     m_exiting = true;
+    // Not for the waits, which the guard covers: closing the window may end the client, and this service, at once.
     const TaskScope::Life life = m_tasks.life();
     try {
         if (action == ExitAction::close) {
             if (OverlayHost *host = OverlayHost::main())
                 ExitProgressDialog::open(host);
             auto disposing = disposePlayEngine();
-            co_await disposing;
-            if (!life)
-                co_return;
+            co_await m_tasks.guard(std::move(disposing));
             if (auto *monitor = m_users.sessionServices().processMonitor)
                 monitor->stopMonitoring();
             if (m_closeWindow)

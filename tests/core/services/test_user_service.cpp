@@ -363,14 +363,15 @@ private slots:
         Gate gate;
         log->gate = &gate;
         log->holding = held;
-        QCoro::Task<void> signingIn = users->saveUserInfo(payload());
+        const auto ended = std::make_shared<bool>(false);
+        auto signingIn = watchEnd(users->saveUserInfo(payload()), ended);
         QTRY_COMPARE(gate.calls, 1);
         log->session = nullptr;
         log->socket = nullptr;
         socket.reset();
         users.reset();
         gate.release();
-        QTRY_VERIFY(signingIn.isReady());
+        QTRY_VERIFY(*ended);
         QCOMPARE(log->calls, ran);
     }
 
@@ -379,12 +380,13 @@ private slots:
         await(users->saveUserInfo(payload()));
         Gate reply;
         server->setReply("GET", "/user/getInfo", FakeReply::ok(demoUser()).heldBy(&reply));
-        QCoro::Task<void> reloading = users->updateUserInfo();
+        const auto ended = std::make_shared<bool>(false);
+        auto reloading = watchEnd(users->updateUserInfo(), ended);
         QTRY_VERIFY(server->lastRequest("/user/getInfo"));
         socket.reset();
         users.reset();
         reply.release();
-        QTRY_VERIFY(reloading.isReady());
+        QTRY_VERIFY(*ended);
     }
 
     void logoutGoesOnPastFailingSteps() {

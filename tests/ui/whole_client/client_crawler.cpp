@@ -427,6 +427,10 @@ bool ClientCrawler::settle() {
                 shown += w->geometry();
         if (shown.isEmpty() ? host->isVisible() : (!host->isVisible() || host->mask() != shown))
             return QStringLiteral("the overlay host's input region");
+        // A dialog on its way: the window's named timer that opens it has not run yet.
+        for (const QTimer *t : window->findChildren<QTimer *>(QStringLiteral("deferredOverlay")))
+            if (t->isActive())
+                return QStringLiteral("a dialog on its way");
         // Nothing on screen is still loading. A list's trailing spinner scrolled out of view is its next page,
         // loaded when the member scrolls there, not something the screen waits for.
         for (const QWidget *w : window->findChildren<QWidget *>()) {

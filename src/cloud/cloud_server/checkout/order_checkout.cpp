@@ -18,7 +18,7 @@ void OrderCheckout::requestPrice(PriceRequest request) {
     m_calculating = true;
     m_priceFailed = false;
     m_lastRequest = request;
-    m_tasks.start(runPrice(this, m_tasks.life(), m_generation.next(), std::move(request)));
+    m_tasks.start(runPrice(this, m_generation.next(), std::move(request)));
     emit priceChanged();
 }
 
@@ -43,17 +43,14 @@ void OrderCheckout::clearPrice() {
     emit priceChanged();
 }
 
-QCoro::Task<void> OrderCheckout::runPrice(OrderCheckout *self, TaskScope::Life life, quint64 ticket,
-                                          PriceRequest request) {
+QCoro::Task<void> OrderCheckout::runPrice(OrderCheckout *self, quint64 ticket, PriceRequest request) {
     std::optional<QString> price;
     try {
         auto asking = request();
-        price = co_await asking;
+        price = co_await self->m_tasks.guard(std::move(asking));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("获取价格失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     if (!self->m_generation.isCurrent(ticket)) {
         ++self->m_staleReplies;
         co_return;

@@ -63,7 +63,7 @@ signals:
     void priceChanged();
 
 private:
-    static QCoro::Task<void> runPrice(OrderCheckout *self, TaskScope::Life life, quint64 ticket, PriceRequest request);
+    static QCoro::Task<void> runPrice(OrderCheckout *self, quint64 ticket, PriceRequest request);
 
     std::optional<QString> m_price;
     bool m_calculating = false;

@@ -168,19 +168,18 @@ void SelectPackagePage::fetchNodes() {
     m_isLoadingNodes = true;
     m_nodesError.reset();
     render();
-    m_tasks.start(runNodes(this, m_tasks.life(), m_nodeGeneration.next(), &m_services.api));
+    m_tasks.start(runNodes(this, m_nodeGeneration.next(), &m_services.api));
 }
 
-QCoro::Task<void> SelectPackagePage::runNodes(SelectPackagePage *self, TaskScope::Life life, quint64 ticket,
-                                              ApiService *api) {
+QCoro::Task<void> SelectPackagePage::runNodes(SelectPackagePage *self, quint64 ticket, ApiService *api) {
     QList<cloud::ProcessorNode> nodes;
     std::optional<QString> error;
     try {
-        nodes = co_await cloud::NodesApi(*api).getNodes(false);
+        nodes = co_await self->m_tasks.guard(cloud::NodesApi(*api).getNodes(false));
     } catch (const std::exception &e) {
         error = QStringLiteral("获取处理器节点失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life || !self->m_nodeGeneration.isCurrent(ticket))
+    if (!self->m_nodeGeneration.isCurrent(ticket))
         co_return;
     self->m_isLoadingNodes = false;
     if (error) {
@@ -213,21 +212,18 @@ void SelectPackagePage::fetchPackages() {
     cloud::ServerPurchaseForm::Changes none;
     none.serverPackageId = QString();
     change(none);
-    m_tasks.start(
-        runPackages(this, m_tasks.life(), m_packageGeneration.next(), &m_services.api, m_gameId, m_selectedNode->id));
+    m_tasks.start(runPackages(this, m_packageGeneration.next(), &m_services.api, m_gameId, m_selectedNode->id));
 }
 
-QCoro::Task<void> SelectPackagePage::runPackages(SelectPackagePage *self, TaskScope::Life life, quint64 ticket,
-                                                 ApiService *api, QString nestId, qint64 nodeId) {
+QCoro::Task<void> SelectPackagePage::runPackages(SelectPackagePage *self, quint64 ticket, ApiService *api,
+                                                 QString nestId, qint64 nodeId) {
     QList<cloud::ServerPackage> packages;
     std::optional<QString> error;
     try {
-        packages = co_await cloud::PackagesApi(*api).getPackages(nestId, nodeId);
+        packages = co_await self->m_tasks.guard(cloud::PackagesApi(*api).getPackages(nestId, nodeId));
     } catch (const std::exception &e) {
         error = QStringLiteral("获取套餐数据失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     // Only the packages of the node chosen last count.
     if (!self->m_packageGeneration.isCurrent(ticket)) {
         ++self->m_stalePackages;

@@ -69,9 +69,9 @@ public:
 
 private:
     void loadUserInfo();
-    static QCoro::Task<void> runNodes(SelectPackagePage *self, TaskScope::Life life, quint64 ticket, ApiService *api);
-    static QCoro::Task<void> runPackages(SelectPackagePage *self, TaskScope::Life life, quint64 ticket, ApiService *api,
-                                         QString nestId, qint64 nodeId);
+    static QCoro::Task<void> runNodes(SelectPackagePage *self, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> runPackages(SelectPackagePage *self, quint64 ticket, ApiService *api, QString nestId,
+                                         qint64 nodeId);
     // A copy of the form with the changes; the chosen coupon stays unless the changes name it.
     void change(cloud::ServerPurchaseForm::Changes changes, bool namesCoupon = false);
     void updatePrice();

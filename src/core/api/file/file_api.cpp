@@ -3,11 +3,10 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/session_access.h"
+#include "utils/reply_wait.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkReply>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
 
@@ -36,7 +35,8 @@ QCoro::Task<QJsonValue> FileApi::uploadImageData(QByteArray bytes) {
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
     multipart->setParent(reply.get());
 
-    co_await reply.get();
+    ReplyWait waiting(reply.get());
+    co_await waiting;
 
     const QByteArray body = readFinishedReply(reply.get());
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

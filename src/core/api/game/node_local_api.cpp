@@ -1,10 +1,11 @@
 #include "api/game/node_local_api.h"
 
+#include "utils/reply_wait.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 #include <stdexcept>
 
 namespace kivo {
@@ -44,7 +45,8 @@ QCoro::Task<NodeReply> NodeLocalApi::send(QByteArray verb, int port, QString tok
     request.setTransferTimeout(kTransferTimeoutMs);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network.sendCustomRequest(request, verb),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
-    co_await qCoro(reply.get()).waitForFinished();
+    ReplyWait waiting(reply.get());
+    co_await waiting;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isNull())
         throw std::runtime_error(reply->errorString().toStdString());

@@ -3,13 +3,12 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "utils/json_text.h"
+#include "utils/reply_wait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <memory>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
 
@@ -24,7 +23,8 @@ QCoro::Task<VersionCheckResult> SysVersionApi::checkUpdate(QString appVersion) {
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_api.network().get(request),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    ReplyWait waiting(reply.get());
+    co_await waiting;
     const QByteArray bytes = readFinishedReply(reply.get());
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (httpStatus != 200)

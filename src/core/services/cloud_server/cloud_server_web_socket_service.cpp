@@ -187,10 +187,9 @@ void CloudServerWebSocketService::closeSurplus() {
 }
 
 QCoro::Task<> CloudServerWebSocketService::openConsole(QString serverId, quint64 list) {
-    const TaskScope::Life life = m_tasks.life();
-    const Ticket ticket = co_await websocketTicket(serverId);
+    const Ticket ticket = co_await m_tasks.guard(websocketTicket(serverId));
     // A newer list asked for tickets of its own.
-    if (!life || !m_passes.isCurrent(list))
+    if (!m_passes.isCurrent(list))
         co_return;
     m_asking.remove(serverId);
     if (m_held || m_heldByClient.contains(serverId) || !getServerById(serverId)) {
@@ -205,9 +204,7 @@ QCoro::Task<> CloudServerWebSocketService::openConsole(QString serverId, quint64
         schedulePump();
         co_return;
     }
-    co_await connect(serverId, *ticket.info);
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(connect(serverId, *ticket.info));
     schedulePump();
 }
 
@@ -253,10 +250,10 @@ QCoro::Task<CloudServerWebSocketService::Ticket> CloudServerWebSocketService::we
     Ticket ticket;
     try {
         if (m_ticketSource)
-            ticket.info = co_await m_ticketSource(serverId);
+            ticket.info = co_await m_tasks.guard(m_ticketSource(serverId));
         else
             // Nobody asked for it: a failure shows as the console's error state, not as a toast.
-            ticket.info = co_await cloud::ServersApi(m_api.quiet()).getWebsocket(serverId);
+            ticket.info = co_await m_tasks.guard(cloud::ServersApi(m_api.quiet()).getWebsocket(serverId));
     } catch (const std::exception &e) {
         ticket.error = QString::fromUtf8(e.what());
     }
@@ -399,10 +396,7 @@ bool CloudServerWebSocketService::sendMessage(const QString &serverId, const QSt
 QCoro::Task<> CloudServerWebSocketService::refreshToken(QString serverId) {
     if (!getServerById(serverId) || !channel(serverId))
         co_return;
-    const TaskScope::Life life = m_tasks.life();
-    const Ticket ticket = co_await websocketTicket(serverId);
-    if (!life)
-        co_return;
+    const Ticket ticket = co_await m_tasks.guard(websocketTicket(serverId));
     if (!ticket.info) {
         logFailure(serverId, QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
         debug(QStringLiteral("获取新的WebSocket令牌失败"));

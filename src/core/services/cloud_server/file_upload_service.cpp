@@ -153,8 +153,6 @@ QCoro::Task<> FileUploadService::processQueue() {
         co_return;
     m_processing = true;
     const quint64 generation = ++m_generation;
-    // A run can outlive the queue (an address request still out when it goes).
-    const TaskScope::Life life = m_tasks.life();
     QList<quint64> serials;
     for (const UploadTask &task : m_queue)
         if (task.status == UploadTaskStatus::pending)
@@ -166,13 +164,10 @@ QCoro::Task<> FileUploadService::processQueue() {
             const UploadTask *task = find(serial);
             if (!task || task->status != UploadTaskStatus::pending)
                 continue;
-            co_await upload(serial, generation);
-            if (!life)
-                co_return;
+            co_await m_tasks.guard(upload(serial, generation));
         }
     } catch (...) {
-        if (life)
-            endRun(generation);
+        endRun(generation);
         throw;
     }
     endRun(generation);
@@ -197,10 +192,7 @@ QCoro::Task<QString> FileUploadService::uploadAddress(QString serverId) {
         co_return QString(m_address->address);
     auto request = m_options.addressSource ? m_options.addressSource(serverId)
                                            : cloud::ServersApi(m_api).getUploadFileUrl(serverId);
-    const TaskScope::Life life = m_tasks.life();
-    const QString address = co_await request;
-    if (!life)
-        co_return address;
+    const QString address = co_await m_tasks.guard(std::move(request));
     m_address = CachedAddress{serverId, address, now() + m_options.addressLifetimeMs};
     co_return address;
 }
@@ -216,17 +208,14 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     m_rows.setStatus(id, UploadTaskStatus::uploading);
 
     QString address;
-    const TaskScope::Life life = m_tasks.life();
     try {
-        address = co_await uploadAddress(serverId);
+        address = co_await m_tasks.guard(uploadAddress(serverId));
     } catch (const std::exception &e) {
-        if (life && generation == m_generation && !isCancelled(serial))
+        if (generation == m_generation && !isCancelled(serial))
             fail(serial, true, QStringLiteral("no upload address: ") + errorText(e),
                  QStringLiteral("无法获取上传地址"));
         co_return;
     }
-    if (!life)
-        co_return;
     if (generation != m_generation || isCancelled(serial))
         co_return endCancelled(serial);
     if (!isWebAddress(address))
@@ -280,6 +269,8 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     // However the transfer ends, the wait ends: the reply finishing, the reply going away unfinished (an
     // awaiter of its "finished" would never resume) or no new byte moving either way for the stall timeout.
     auto *end = new WaitGate(std::chrono::milliseconds(m_options.transferTimeoutMs));
+    // Goes with this frame, also when the service's end ends the frame at the wait below.
+    const std::unique_ptr<WaitGate, void (*)(WaitGate *)> endGoes(end, [](WaitGate *gate) { gate->deleteLater(); });
     connect(reply, &QNetworkReply::finished, end, &WaitGate::open);
     connect(reply, &QObject::destroyed, end, &WaitGate::expire);
     // Only bytes beyond the most sent so far are progress: a request started over counts again from nothing,
@@ -302,10 +293,7 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
         end->restart();
     });
     auto ending = end->wait();
-    const bool finished = co_await ending;
-    end->deleteLater();
-    if (!life)
-        co_return;
+    const bool finished = co_await m_tasks.guard(std::move(ending));
     if (reply) {
         if (!finished)
             reply->abort();

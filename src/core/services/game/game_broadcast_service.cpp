@@ -170,20 +170,17 @@ void GameBroadcastService::handle(const QByteArray &bytes, const QHostAddress &s
 }
 
 QCoro::Task<void> GameBroadcastService::postThenForward(QString message, QByteArray bytes) {
-    const TaskScope::Life life = m_tasks.life();
     const quint64 run = m_run;
     bool posted = false;
     try {
         // Posted for a world a game announced, not for the member: a failure is only logged.
         GameRoomChatApi chat(m_api.quiet());
         auto sending = chat.sendMessage(message, m_roomId, true);
-        co_await sending;
+        co_await m_tasks.guard(std::move(sending));
         posted = true;
     } catch (const std::exception &e) {
         qDebug().noquote() << text("发送游戏房间消息失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     // A stop since the post began forgot this run's worlds; the next run posts it anew.
     if (run == m_run) {
         m_posting.remove(message);

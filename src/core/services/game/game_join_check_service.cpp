@@ -34,16 +34,13 @@ QCoro::Task<void> GameJoinCheckService::askForAdmin() {
         co_return;
     std::function<QCoro::Task<void>()> onConfirm = [this] { return restartElevated(); };
     auto asking = screen->askConfirm(adminTitle(), adminContent(), onConfirm);
-    co_await asking;
+    co_await m_tasks.guard(std::move(asking));
 }
 
 QCoro::Task<void> GameJoinCheckService::restartElevated() {
-    const TaskScope::Life life = m_tasks.life();
     // The server hears that the member left before the elevated copy asks it for a room to rejoin.
     auto leaving = m_engine.dispose();
-    co_await leaving;
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(std::move(leaving));
     // A refused elevation leaves this copy running, out of the room.
     if (m_environment.restartElevated())
         m_quit();
@@ -60,13 +57,13 @@ QCoro::Task<bool> GameJoinCheckService::checkAndHandleFirewall() {
     // Declined: false, and the engine closes its overlay as it ends the join.
     std::function<QCoro::Task<void>()> onConfirm = [this] { return allowRoomNetwork(); };
     auto asking = screen->askConfirm(firewallTitle(), firewallContent(), onConfirm);
-    co_return co_await asking;
+    co_return co_await m_tasks.guard(std::move(asking));
 }
 
 QCoro::Task<void> GameJoinCheckService::allowRoomNetwork() {
     auto allowing = m_environment.allowRoomNetwork();
     // The join goes on either way; a rule that could not be added shows up as a room that cannot be reached.
-    if (!co_await allowing)
+    if (!co_await m_tasks.guard(std::move(allowing)))
         qDebug().noquote() << "The firewall rule for the room network was not added";
 }
 

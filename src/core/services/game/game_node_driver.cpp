@@ -42,7 +42,7 @@ GameNodeDriver::GameNodeDriver(platform::NodeProgram &node, GameOnlineState &sta
 
 QCoro::Task<void> GameNodeDriver::sleep(int ms) {
     auto waiting = QCoro::sleepFor(std::chrono::milliseconds(ms));
-    co_await waiting;
+    co_await m_tasks.guard(std::move(waiting));
 }
 
 // ---- Configuration files ------------------------------------------------------------------------
@@ -100,7 +100,7 @@ QCoro::Task<void> GameNodeDriver::start(StillWanted current) {
             fail(nodeText("找不到ZeroTier节点程序: ") + QDir::toNativeSeparators(program));
         {
             auto stopping = stopOldNode(current);
-            co_await stopping;
+            co_await m_tasks.guard(std::move(stopping));
         }
         if (!current())
             co_return;
@@ -109,14 +109,14 @@ QCoro::Task<void> GameNodeDriver::start(StillWanted current) {
         const std::optional<int> port = m_state.primaryPort();
         if (m_options.nodeStartWait && port) {
             auto waiting = m_options.nodeStartWait(*port);
-            co_await waiting;
+            co_await m_tasks.guard(std::move(waiting));
         } else {
-            co_await sleep(m_options.timings.nodeStartWaitMs);
+            co_await m_tasks.guard(sleep(m_options.timings.nodeStartWaitMs));
         }
         if (!current())
             co_return;
         auto reading = m_node.readToken();
-        const platform::ProgramOutcome outcome = co_await reading;
+        const platform::ProgramOutcome outcome = co_await m_tasks.guard(std::move(reading));
         if (!outcome.started || outcome.exitCode != 0)
             fail(nodeText("获取token失败: ") + outcome.error);
         if (!current())
@@ -133,25 +133,20 @@ QCoro::Task<void> GameNodeDriver::stopOldNode(StillWanted current) {
         const QList<qint64> copies = m_node.runningCopies();
         if (copies.isEmpty())
             co_return;
-        const TaskScope::Life life = m_tasks.life();
         try {
             auto reading = m_node.readToken();
-            const platform::ProgramOutcome outcome = co_await reading;
-            if (!life)
-                co_return;
+            const platform::ProgramOutcome outcome = co_await m_tasks.guard(std::move(reading));
             if (outcome.started && outcome.exitCode == 0 && current()) {
                 m_state.setNodeToken(outcome.output.trimmed());
                 auto leaving = leaveAllNetworks(current);
-                co_await leaving;
+                co_await m_tasks.guard(std::move(leaving));
             }
         } catch (const std::exception &e) {
             qDebug().noquote() << "old node:" << e.what();
         }
-        if (!life)
-            co_return;
         for (const qint64 pid : m_node.runningCopies())
             m_node.stop(pid);
-        co_await sleep(m_options.timings.oldNodeStopWaitMs);
+        co_await m_tasks.guard(sleep(m_options.timings.oldNodeStopWaitMs));
     } catch (const std::exception &e) {
         qDebug().noquote() << "old node:" << e.what();
     }
@@ -160,19 +155,14 @@ QCoro::Task<void> GameNodeDriver::stopOldNode(StillWanted current) {
 // ---- Networks through the node's local API ------------------------------------------------------
 
 QCoro::Task<void> GameNodeDriver::leaveAllNetworks(StillWanted current) {
-    const TaskScope::Life life = m_tasks.life();
     auto reading = networks();
-    QJsonArray joined = co_await reading;
-    if (!life)
-        co_return;
+    QJsonArray joined = co_await m_tasks.guard(std::move(reading));
     if (!joined.isEmpty()) {
-        co_await sleep(m_options.timings.leaveWaitMs);
+        co_await m_tasks.guard(sleep(m_options.timings.leaveWaitMs));
         if (!current())
             co_return;
         auto again = networks();
-        joined = co_await again;
-        if (!life)
-            co_return;
+        joined = co_await m_tasks.guard(std::move(again));
     }
     for (const QJsonValue &entry : std::as_const(joined)) {
         const QJsonObject network = entry.toObject();
@@ -183,9 +173,7 @@ QCoro::Task<void> GameNodeDriver::leaveAllNetworks(StillWanted current) {
         const QString id = engineIdText(network.value(QStringLiteral("nwid")));
         m_loading.update(nodeText("正在离开网络: ") + id + QStringLiteral("..."), 0.28);
         auto leaving = leaveNetwork(id);
-        co_await leaving;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(leaving));
     }
 }
 
@@ -195,7 +183,7 @@ QCoro::Task<QJsonArray> GameNodeDriver::networks() {
         if (!port)
             fail(nodeText("通讯端口号为空"));
         auto asking = m_api.getNetworks(*port, m_state.nodeToken());
-        const NodeReply reply = co_await asking;
+        const NodeReply reply = co_await m_tasks.guard(std::move(asking));
         if (reply.status != 200)
             fail(nodeText("获取网络状态失败: ") + QString::fromUtf8(reply.body));
         co_return readNodeNetworks(reply.body);
@@ -212,7 +200,7 @@ QCoro::Task<void> GameNodeDriver::joinNetwork() {
         if (!port)
             fail(nodeText("通讯端口号为空"));
         auto asking = m_api.joinNetwork(*port, m_state.nodeToken(), *m_state.nwid());
-        const NodeReply reply = co_await asking;
+        const NodeReply reply = co_await m_tasks.guard(std::move(asking));
         if (reply.status != 200)
             fail(nodeText("加入网络失败: ") + QString::fromUtf8(reply.body));
     } catch (const std::exception &e) {
@@ -226,7 +214,7 @@ QCoro::Task<QString> GameNodeDriver::nodeAddress() {
         if (!port)
             fail(nodeText("通讯端口号为空"));
         auto asking = m_api.getStatus(*port, m_state.nodeToken());
-        const NodeReply reply = co_await asking;
+        const NodeReply reply = co_await m_tasks.guard(std::move(asking));
         if (reply.status != 200)
             fail(nodeText("获取ZeroTier ID失败: ") + QString::fromUtf8(reply.body));
         co_return readNodeAddress(reply.body);
@@ -241,7 +229,7 @@ QCoro::Task<void> GameNodeDriver::leaveNetwork(QString nwid) {
         if (!port)
             fail(nodeText("通讯端口号为空"));
         auto asking = m_api.leaveNetwork(*port, m_state.nodeToken(), nwid);
-        const NodeReply reply = co_await asking;
+        const NodeReply reply = co_await m_tasks.guard(std::move(asking));
         if (reply.status != 200)
             fail(nodeText("离开网络失败: ") + QString::fromUtf8(reply.body));
     } catch (const std::exception &e) {
@@ -256,12 +244,12 @@ QCoro::Task<QString> GameNodeDriver::waitForVirtualIp(StillWanted current) {
         const QDeadlineTimer deadline(m_options.timings.addressDeadlineMs);
         while (!deadline.hasExpired()) {
             auto reading = networks();
-            const QJsonArray joined = co_await reading;
+            const QJsonArray joined = co_await m_tasks.guard(std::move(reading));
             if (!current())
                 co_return QString();
             if (const std::optional<QString> address = readVirtualIp(joined))
                 co_return *address;
-            co_await sleep(m_options.timings.addressPollMs);
+            co_await m_tasks.guard(sleep(m_options.timings.addressPollMs));
             if (!current())
                 co_return QString();
         }
@@ -275,13 +263,10 @@ QCoro::Task<bool> GameNodeDriver::isDirectTo(QString ownerNodeAddress) {
     const std::optional<int> port = m_state.primaryPort();
     if (!port)
         co_return false;
-    const TaskScope::Life life = m_tasks.life();
     QString failure;
     try {
         auto asking = m_api.getPeers(*port, m_state.nodeToken());
-        const NodeReply reply = co_await asking;
-        if (!life)
-            co_return false;
+        const NodeReply reply = co_await m_tasks.guard(std::move(asking));
         if (reply.status == 200) {
             const bool direct = readDirectPath(reply.body, ownerNodeAddress);
             m_directFailure.clear();
@@ -293,7 +278,7 @@ QCoro::Task<bool> GameNodeDriver::isDirectTo(QString ownerNodeAddress) {
         failure = nodeText("检查直连模式时发生错误: ") + errorText(e);
     }
     // The check runs every few seconds: a failure that stays the same is written once, not on every tick.
-    if (life && failure != m_directFailure) {
+    if (failure != m_directFailure) {
         qDebug().noquote() << failure;
         m_directFailure = failure;
     }
@@ -308,21 +293,16 @@ QCoro::Task<void> GameNodeDriver::leaveRoomNetwork() {
     const QString nwid = *m_state.nwid();
     const QString token = m_state.nodeToken();
     const std::optional<qint64> pid = m_state.nodePid();
-    const TaskScope::Life life = m_tasks.life();
     try {
         auto asking = m_api.getStatus(port, token);
-        const NodeReply status = co_await asking;
-        if (!life)
-            co_return;
+        const NodeReply status = co_await m_tasks.guard(std::move(asking));
         if (status.status == 200) {
             try {
                 auto leaving = m_api.leaveNetwork(port, token, nwid);
-                co_await leaving;
+                co_await m_tasks.guard(std::move(leaving));
             } catch (const std::exception &e) {
                 qDebug().noquote() << "leave network:" << e.what();
             }
-            if (!life)
-                co_return;
             if (pid)
                 m_node.stop(*pid);
         }

@@ -79,7 +79,7 @@ void GameOnlineService::cancelLoading() {
 
 QCoro::Task<void> GameOnlineService::sleep(int ms) {
     auto waiting = QCoro::sleepFor(std::chrono::milliseconds(ms));
-    co_await waiting;
+    co_await m_tasks.guard(std::move(waiting));
 }
 
 // ---- Entry points ----------------------------------------------------------------------------------
@@ -88,24 +88,21 @@ QCoro::Task<void> GameOnlineService::init() {
     // Asking while signed out would meet a 401, which signs out again.
     if (!m_users.isLoggedIn())
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     std::optional<QJsonObject> room;
     try {
         // Nobody asked for this lookup: a failure is only logged.
         GameRoomsApi rooms(m_api.quiet());
         auto asking = rooms.initGameRooms();
-        room = co_await asking;
+        room = co_await m_tasks.guard(std::move(asking));
     } catch (const std::exception &e) {
         qDebug().noquote() << "initGameRooms failed:" << e.what();
         co_return;
     }
-    if (!life)
-        co_return;
     if (!room || !room->contains(QStringLiteral("node"))) {
         // The server knows the member in no room: one still held here is gone, and is left.
         if ((m_rooms.inRoom() || m_state.gameRoomId()) && !m_joining && !isLeaving()) {
             auto leaving = dispose();
-            co_await leaving;
+            co_await m_tasks.guard(std::move(leaving));
         }
         co_return;
     }
@@ -115,7 +112,7 @@ QCoro::Task<void> GameOnlineService::init() {
     auto joining =
         initialize(engineIdText(room->value(QStringLiteral("gameRoomId"))), room->value(QStringLiteral("node")),
                    engineIdText(room->value(QStringLiteral("nwid"))), passwordText, true);
-    co_await joining;
+    co_await m_tasks.guard(std::move(joining));
 }
 
 QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue node, QString nwid,
@@ -128,12 +125,11 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
     }
     if (isLeaving())
         co_return false;
-    const TaskScope::Life life = m_tasks.life();
     // The earlier room (or join) is left first, so the server hears of it and its steps stop.
     if (m_joining || m_state.gameRoomId() || m_rooms.inRoom()) {
         auto leaving = dispose();
-        co_await leaving;
-        if (!life || isLeaving())
+        co_await m_tasks.guard(std::move(leaving));
+        if (isLeaving())
             co_return false;
     }
     const quint64 ticket = m_joins.next();
@@ -148,13 +144,11 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
     bool joined = false;
     try {
         auto running = runJoin(ticket);
-        joined = co_await running;
+        joined = co_await m_tasks.guard(std::move(running));
     } catch (const std::exception &e) {
-        if (life && joinIsCurrent(ticket))
+        if (joinIsCurrent(ticket))
             showNotification(errorText(e));
     }
-    if (!life)
-        co_return false;
     if (m_joins.isCurrent(ticket))
         m_joining = false;
     // A join ended by a teardown (a kick, the exit) leaves no overlay behind; a newer join's is its own.
@@ -170,7 +164,7 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     m_loading.update(utf8("正在检查系统设置..."), 0.05);
     {
         auto checking = checks.checkAndHandleFirewall();
-        const bool goOn = co_await checking;
+        const bool goOn = co_await m_tasks.guard(std::move(checking));
         if (!goOn || !wanted())
             co_return false;
     }
@@ -182,21 +176,21 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     m_loading.update(utf8("正在启动节点..."), 0.2);
     {
         auto starting = m_nodeDriver.start(wanted);
-        co_await starting;
+        co_await m_tasks.guard(std::move(starting));
         if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在离开所有现有网络..."), 0.25);
     {
         auto leaving = m_nodeDriver.leaveAllNetworks(wanted);
-        co_await leaving;
+        co_await m_tasks.guard(std::move(leaving));
         if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在加入网络..."), 0.3);
     {
         auto joining = m_nodeDriver.joinNetwork();
-        co_await joining;
+        co_await m_tasks.guard(std::move(joining));
         if (!wanted())
             co_return false;
     }
@@ -204,21 +198,21 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     QString nodeAddress;
     {
         auto reading = m_nodeDriver.nodeAddress();
-        nodeAddress = co_await reading;
+        nodeAddress = co_await m_tasks.guard(std::move(reading));
         if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在加入房间..."), 0.5);
     {
         auto joining = joinGameRoom(nodeAddress);
-        co_await joining;
+        co_await m_tasks.guard(std::move(joining));
         if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在获取IP地址..."), 0.6);
     {
         auto waiting = m_nodeDriver.waitForVirtualIp(wanted);
-        const QString address = co_await waiting;
+        const QString address = co_await m_tasks.guard(std::move(waiting));
         if (!wanted())
             co_return false;
         m_state.setVirtualIp(address);
@@ -227,14 +221,14 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     QJsonObject owner;
     {
         auto notifying = notifyReady();
-        owner = co_await notifying;
+        owner = co_await m_tasks.guard(std::move(notifying));
         if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在启动多播转发服务..."), 0.8);
     {
         auto starting = startRelay();
-        co_await starting;
+        co_await m_tasks.guard(std::move(starting));
         if (!wanted())
             co_return false;
     }
@@ -244,15 +238,14 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     m_answeredSinceJoin = false;
     startPingLoop(owner);
     auto answering = waitForFirstAnswer(ticket);
-    co_return co_await answering;
+    co_return co_await m_tasks.guard(std::move(answering));
 }
 
 // Ends with the first answer of this join's loop or of one an owner change put in its place.
 QCoro::Task<bool> GameOnlineService::waitForFirstAnswer(quint64 ticket) {
-    const TaskScope::Life life = m_tasks.life();
     for (;;) {
-        co_await waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck);
-        if (!life || !joinIsCurrent(ticket))
+        co_await m_tasks.guard(waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck));
+        if (!joinIsCurrent(ticket))
             co_return false;
         if (m_answeredSinceJoin)
             co_return true;
@@ -282,7 +275,7 @@ QCoro::Task<void> GameOnlineService::joinGameRoom(QString nodeAddress) {
         const QString roomId = *m_state.gameRoomId();
         auto posting = m_state.isInit() ? rooms.initJoinRoom(roomId, nodeAddress, m_state.password())
                                         : rooms.joinRoom(roomId, nodeAddress, m_state.password());
-        co_await posting;
+        co_await m_tasks.guard(std::move(posting));
     } catch (const std::exception &e) {
         throw GameOnlineError(utf8("加入游戏房间失败: ") + errorText(e));
     }
@@ -295,7 +288,7 @@ QCoro::Task<QJsonObject> GameOnlineService::notifyReady() {
         // Loud: the member hears the server's own words first, then the join's notice.
         GameRoomsApi rooms(m_api);
         auto posting = rooms.onReady(*m_state.gameRoomId(), m_state.virtualIp().value_or(QString()));
-        co_return co_await posting;
+        co_return co_await m_tasks.guard(std::move(posting));
     } catch (const std::exception &e) {
         throw GameOnlineError(utf8("通知服务器准备就绪失败: ") + errorText(e));
     }
@@ -306,7 +299,7 @@ QCoro::Task<void> GameOnlineService::startRelay() {
         if (!m_relay.isInstalled())
             throw GameOnlineError(utf8("找不到WinIPBroadcast程序: ") + QDir::toNativeSeparators(m_relay.programPath()));
         m_relay.stop();
-        co_await sleep(m_options.timings.relayStartWaitMs);
+        co_await m_tasks.guard(sleep(m_options.timings.relayStartWaitMs));
         m_relay.start();
     } catch (const std::exception &e) {
         throw GameOnlineError(utf8("启动多播转发服务遇到异常: ") + errorText(e));
@@ -347,15 +340,14 @@ QCoro::Task<void> GameOnlineService::tick(std::shared_ptr<PingLoop> loop) {
         qDebug().noquote() << "latency loop: the owner information lacks roomKingIp or zeroUid";
         co_return;
     }
-    const TaskScope::Life life = m_tasks.life();
     auto pinging = m_options.ping ? m_options.ping(ownerIp.toString()) : NetworkUtils::pingIp(ownerIp.toString());
-    const int latency = co_await pinging;
+    const int latency = co_await m_tasks.guard(std::move(pinging));
     // A loop stopped meanwhile (the service's end stops it too) reports nothing for a room that was left.
-    if (!life || loop->stopped)
+    if (loop->stopped)
         co_return;
     auto testing = m_nodeDriver.isDirectTo(ownerNode.toString());
-    const bool direct = co_await testing;
-    if (!life || loop->stopped)
+    const bool direct = co_await m_tasks.guard(std::move(testing));
+    if (loop->stopped)
         co_return;
     const QJsonObject report{{QStringLiteral("latency"), latency},
                              {QStringLiteral("gameRoomId"), m_state.gameRoomId().value_or(QString())},
@@ -365,9 +357,7 @@ QCoro::Task<void> GameOnlineService::tick(std::shared_ptr<PingLoop> loop) {
         co_return;
     loop->answered = true;
     auto succeeding = runSuccessPath(engineIdText(loop->owner.value(QStringLiteral("gameId"))));
-    co_await succeeding;
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(std::move(succeeding));
     if (loop == m_loop)
         m_answeredSinceJoin = true;
     emit loopSettled();
@@ -379,10 +369,7 @@ QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
     m_rooms.setRoomState(roomId);
     GameBroadcastForwarding &broadcast = m_options.broadcast ? *m_options.broadcast : m_noBroadcast;
     auto forwarding = broadcast.startBroadcastForwarding(m_state.virtualIp().value_or(QString()), gameId, roomId);
-    const TaskScope::Life life = m_tasks.life();
-    co_await forwarding;
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(std::move(forwarding));
     if (isMounted())
         closeLoading();
     emit roomEntered(roomId);
@@ -391,8 +378,6 @@ QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
 // ---- Teardown ---------------------------------------------------------------------------------------
 
 QCoro::Task<void> GameOnlineService::dispose() {
-    // Started detached too (a cancelled join, a kick, a sign-out): the service may end while a step runs.
-    const TaskScope::Life life = m_tasks.life();
     ++m_leaving;
     m_joins.invalidate();
     // Sent now, while a sign-out under way still has the token; awaited at its place below. Nothing is
@@ -407,33 +392,27 @@ QCoro::Task<void> GameOnlineService::dispose() {
     try {
         GameBroadcastForwarding &broadcast = m_options.broadcast ? *m_options.broadcast : m_noBroadcast;
         auto stopping = broadcast.stopBroadcastForwarding();
-        co_await stopping;
+        co_await m_tasks.guard(std::move(stopping));
     } catch (const std::exception &e) {
         qDebug().noquote() << "stopBroadcastForwarding:" << e.what();
     }
-    if (!life)
-        co_return;
     m_relay.stop();
     qDebug().noquote() << utf8("WinIPBroadcast服务已停止");
     removeHandlers();
     {
         auto leaving = m_nodeDriver.leaveRoomNetwork();
-        co_await leaving;
+        co_await m_tasks.guard(std::move(leaving));
     }
-    if (!life)
-        co_return;
 
     bool exited = true;
     if (exiting) {
         try {
-            co_await *exiting;
+            co_await m_tasks.guard(std::move(*exiting));
         } catch (const std::exception &) {
             // The toast has been shown; the room stays for a later teardown to leave.
             exited = false;
         }
     }
-    if (!life)
-        co_return;
     // A session that has ended keeps no room, whatever the server made of the exit: the next sign-in asks the
     // server afresh, and a room kept from before would never be left.
     if (exited || !m_users.isLoggedIn()) {
@@ -481,7 +460,7 @@ QCoro::Task<void> GameOnlineService::kickOut(QJsonObject body) {
         emit kickedOut(engineIdText(body.value(QStringLiteral("gameId"))),
                        engineIdText(body.value(QStringLiteral("gameTitle"))));
         auto leaving = dispose();
-        co_await leaving;
+        co_await m_tasks.guard(std::move(leaving));
     } catch (const std::exception &e) {
         qDebug().noquote() << utf8("处理被踢消息失败: ") + errorText(e);
     }
@@ -499,11 +478,8 @@ QCoro::Task<void> GameOnlineService::kingTransfer(QJsonObject body) {
             throw std::runtime_error("virtualIp, zeroUid and userId must be texts");
         const QJsonObject owner{{QStringLiteral("roomKingIp"), ownerIp}, {QStringLiteral("zeroUid"), ownerNode}};
         const std::shared_ptr<PingLoop> loop = startPingLoop(owner);
-        const TaskScope::Life life = m_tasks.life();
         while (!loop->answered && !loop->stopped) {
-            co_await waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck);
-            if (!life)
-                co_return;
+            co_await m_tasks.guard(waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck));
         }
         if (!loop->answered)
             co_return;
@@ -519,7 +495,7 @@ QCoro::Task<void> GameOnlineService::dissolution(QJsonObject body) {
         co_return;
     emit roomDissolved();
     auto leaving = dispose();
-    co_await leaving;
+    co_await m_tasks.guard(std::move(leaving));
 }
 
 } // namespace kivo

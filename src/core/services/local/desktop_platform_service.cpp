@@ -4,13 +4,12 @@
 #include "services/local/cancel_token.h"
 #include "services/local/database_service.h"
 #include "services/user/session_services.h"
+#include "utils/reply_wait.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
 
@@ -105,7 +104,8 @@ QCoro::Task<void> DesktopPlatformService::downloadTo(CancelToken *cancelToken, Q
         });
     }
 
-    co_await raw;
+    ReplyWait waiting(raw);
+    co_await waiting;
     // The handlers above point into this frame; none may run after it ends.
     disconnect(cancelConnection);
     disconnect(raw, nullptr, raw, nullptr);

@@ -284,9 +284,8 @@ quint16 HttpService::serverPort() const { return m_tcp ? m_tcp->serverPort() : 0
 QCoro::Task<void> HttpService::start() {
     if (m_tcp)
         co_return;
-    const QPointer<HttpService> self(this);
-    const bool signedIn = co_await m_user->isLoggedIn();
-    if (!self || !signedIn)
+    const bool signedIn = co_await m_tasks.guard(m_user->isLoggedIn());
+    if (!signedIn)
         co_return;
     if (m_tcp) // another start finished while this one waited
         co_return;
@@ -332,7 +331,7 @@ void HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
 
 QCoro::Task<void> HttpService::answer(QTcpSocket *socket, QByteArray method, QString path, QByteArray origin,
                                       QByteArray body) {
-    const TaskScope::Life life = m_tasks.life();
+    // The connection may close while the answer is found.
     const QPointer<QTcpSocket> connection(socket);
     // While the answer is being found it bounds the connection; the idle watch takes over again for the close.
     if (QTimer *idle = idleTimerOf(socket))
@@ -340,11 +339,11 @@ QCoro::Task<void> HttpService::answer(QTcpSocket *socket, QByteArray method, QSt
     auto handling = handle(std::move(method), std::move(path), std::move(origin), std::move(body));
     Reply reply = failure(500, QStringLiteral("服务器内部错误: 未知错误"));
     try {
-        reply = co_await handling;
+        reply = co_await m_tasks.guard(std::move(handling));
     } catch (...) {
         // Answered all the same: nothing else would close the connection now.
     }
-    if (!life || !connection)
+    if (!connection)
         co_return;
     if (QTimer *idle = idleTimerOf(connection))
         idle->start();
@@ -369,7 +368,7 @@ QCoro::Task<HttpService::Reply> HttpService::handle(QByteArray method, QString p
     if (error.error != QJsonParseError::NoError || !document.isObject())
         co_return failure(400, QStringLiteral("无效的 JSON 格式"));
     auto showing = showChannelInvite(document.object());
-    co_return co_await showing;
+    co_return co_await m_tasks.guard(std::move(showing));
 }
 
 QCoro::Task<HttpService::Reply> HttpService::showChannelInvite(QJsonObject body) {
@@ -402,7 +401,7 @@ QCoro::Task<HttpService::Reply> HttpService::showChannelInvite(QJsonObject body)
     const std::chrono::milliseconds limit(m_answerTimeoutMs);
     const SharedOutcome outcome = std::make_shared<std::optional<InvitationPresenter::Outcome>>();
     auto presenting = waitAtMost(presentInto(presenter, code, limit, std::move(wanted), outcome), limit + kLateGrace);
-    const bool ended = co_await presenting;
+    const bool ended = co_await m_tasks.guard(std::move(presenting));
     *waiting = false;
     if (!*outcome)
         co_return failure(500,

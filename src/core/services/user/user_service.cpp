@@ -52,7 +52,7 @@ QCoro::Task<void> UserService::load() {
     std::optional<QString> stored;
     try {
         auto reading = m_secrets.read(kUserTokenKey);
-        stored = co_await reading;
+        stored = co_await m_tasks.guard(std::move(reading));
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("读取登录凭据失败:") << errorText(e);
     }
@@ -109,7 +109,7 @@ QCoro::Task<void> UserService::undoSignIn() {
     m_preferences.remove(kUserInfoKey);
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kUndoTokenFailed);
-        co_await step;
+        co_await m_tasks.guard(std::move(step));
     }
 }
 
@@ -128,28 +128,22 @@ QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
     m_token = token;
     m_userId = user.id;
 
-    // The service may go (the client ends) while a step waits: each wait is followed by a look at its life.
-    const TaskScope::Life life = m_tasks.life();
     // Until the database is open the session is not usable: a failure undoes the sign-in.
     std::exception_ptr failure;
     try {
         storeUser(user);
         auto writing = m_secrets.write(kUserTokenKey, token);
-        co_await writing;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(writing));
         if (auto *database = m_sessionServices.database) {
             auto opening = database->open(user.id);
-            co_await opening;
+            co_await m_tasks.guard(std::move(opening));
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!life)
-        co_return;
     if (failure) {
         auto undoing = undoSignIn();
-        co_await undoing;
+        co_await m_tasks.guard(std::move(undoing));
         std::rethrow_exception(failure);
     }
     emit loggedIn();
@@ -160,29 +154,24 @@ QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
         m_tasks.start(socket->connect());
     if (auto *engine = m_sessionServices.playEngine) {
         auto step = runLogged(engine->init(), kRejoinFailed);
-        co_await step;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(step));
     }
     if (auto *monitor = m_sessionServices.processMonitor) {
         auto step = runLogged(monitor->startMonitoring(), kMonitorStartFailed);
-        co_await step;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(step));
     }
     if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->start(), kInviteServerStartFailed);
-        co_await step;
+        co_await m_tasks.guard(std::move(step));
     }
 }
 
 QCoro::Task<void> UserService::updateUserInfo() {
-    const TaskScope::Life life = m_tasks.life();
     UserApi users(m_api);
     auto request = users.getCurrentUserInfo();
-    const User user = co_await request;
+    const User user = co_await m_tasks.guard(std::move(request));
     // A sign-out while the request ran must not bring the record back.
-    if (!life || !isLoggedIn())
+    if (!isLoggedIn())
         co_return;
     m_user = user;
     m_userId = user.id;
@@ -193,8 +182,6 @@ QCoro::Task<void> UserService::updateUserInfo() {
 QCoro::Task<void> UserService::logout() {
     if (m_loggingOut)
         co_return;
-    // Started detached: the service may be gone by the time a step returns, and then nothing is left to stop.
-    const TaskScope::Life life = m_tasks.life();
     m_loggingOut = true;
     const bool wasSignedIn = m_token.has_value() || m_user.has_value();
 
@@ -211,22 +198,16 @@ QCoro::Task<void> UserService::logout() {
         emit changed();
     }
     if (leaving)
-        co_await *leaving;
-    if (!life)
-        co_return;
+        co_await m_tasks.guard(std::move(*leaving));
     if (auto *socket = m_webSocket)
         socket->disconnect();
     if (auto *database = m_sessionServices.database) {
         auto step = runLogged(database->close(), kDatabaseCloseFailed);
-        co_await step;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(step));
     }
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
-        co_await step;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(step));
     }
     if (auto *monitor = m_sessionServices.processMonitor) {
         try {
@@ -237,9 +218,7 @@ QCoro::Task<void> UserService::logout() {
     }
     if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->stop(), kInviteServerStopFailed);
-        co_await step;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(step));
     }
     m_loggingOut = false;
     m_ending = false;

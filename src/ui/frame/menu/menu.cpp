@@ -287,15 +287,14 @@ void Menu::updateActive() {
 }
 
 QCoro::Task<void> Menu::addServer() {
-    const TaskScope::Life life = m_tasks.life();
     auto *dialog = new JoinChannelDialog(
         this,
         {m_services.api, m_services.channels, &m_services.navigator, &m_services.images,
          ImagePickerDialog::Source{serverPictureUpload(m_services.api, m_services.toasts), {}, &m_services.toasts}});
     dialog->open();
     auto closing = dialog->result();
-    const QVariant result = co_await closing;
-    if (!life || result.typeId() != QMetaType::Bool || !result.toBool())
+    const QVariant result = co_await m_tasks.guard(std::move(closing));
+    if (result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
     m_tasks.start(loadChannelsQuietly(&m_services.channels));
 }

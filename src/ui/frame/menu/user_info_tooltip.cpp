@@ -95,6 +95,7 @@ private:
 QCoro::Task<void> confirmedSignOut(ApiService *api, UserService *user, Navigator *navigator) {
     // A failure ends quietly: the REST client has shown its toast.
     auto leaving = signOut(api, user);
+    // unguarded: a sign-out runs to its end, and leads to the login page, whatever goes meanwhile
     if (co_await leaving)
         goToLogin(*navigator);
 }

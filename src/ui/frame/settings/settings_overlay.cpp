@@ -74,6 +74,7 @@ private:
 QCoro::Task<void> signOutFromOverlay(QPointer<SettingsOverlay> self, ApiService *api, UserService *user,
                                      Navigator *navigator, std::function<void()> onClose) {
     auto leaving = signOut(api, user);
+    // unguarded: a sign-out runs to its end, and leads to the login page, whatever goes meanwhile
     if (!co_await leaving)
         co_return;
     // Signed out: the sign-in screen, even when the overlay already went with the session.

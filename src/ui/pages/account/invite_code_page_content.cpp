@@ -178,24 +178,19 @@ void InviteCodePageContent::copyLink() {
 }
 
 QCoro::Task<void> InviteCodePageContent::loadInviteInfo(InviteCodePageContent *self, ApiService *api) {
-    const TaskScope::Life life = self->m_tasks.life();
     UserApi users(*api);
     self->m_infoFailure->hide();
     QJsonObject info;
     try {
         auto loading = users.getInviteInfo();
-        info = co_await loading;
+        info = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &) {
         // The REST client has toasted why; a failure is no code and no total of 0.
-        if (life) {
-            self->m_code->setText(QStringLiteral("--"));
-            self->m_rebate->setText(QStringLiteral("--"));
-            self->m_infoFailure->show();
-        }
+        self->m_code->setText(QStringLiteral("--"));
+        self->m_rebate->setText(QStringLiteral("--"));
+        self->m_infoFailure->show();
         co_return;
     }
-    if (!life)
-        co_return;
     const QString code = info.value(QStringLiteral("inviteCode")).toString();
     self->m_code->setText(code);
     self->m_rebate->setText(info.value(QStringLiteral("rebate")).toString(QStringLiteral("0.00")));
@@ -222,19 +217,16 @@ void InviteCodePageContent::onEndReached(PagedTable &table, bool rebates) {
 }
 
 QCoro::Task<void> InviteCodePageContent::loadRebates(InviteCodePageContent *self, ApiService *api, bool append) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->setTableLoading(self->m_rebates, true);
     const PaginationParams params{self->m_rebates.page, kPageSize};
     std::optional<PaginationResult<UserRebateRecord>> page;
     try {
         UserRebateApi rebates(*api);
         auto loading = rebates.getRebatePage(params);
-        page = co_await loading;
+        page = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &) {
         // The rows stay; the REST client has shown its toast for a failed request.
     }
-    if (!life)
-        co_return;
     if (page)
         self->showRebates(*page, append);
     self->m_rebates.table->setLoadFailed(!page && !append);
@@ -242,19 +234,16 @@ QCoro::Task<void> InviteCodePageContent::loadRebates(InviteCodePageContent *self
 }
 
 QCoro::Task<void> InviteCodePageContent::loadSonUsers(InviteCodePageContent *self, ApiService *api, bool append) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->setTableLoading(self->m_sons, true);
     const PaginationParams params{self->m_sons.page, kPageSize};
     std::optional<PaginationResult<UserSonUser>> page;
     try {
         UserApi users(*api);
         auto loading = users.getSonUsers(params);
-        page = co_await loading;
+        page = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &) {
         // As for the rebates.
     }
-    if (!life)
-        co_return;
     if (page)
         self->showSonUsers(*page, append);
     self->m_sons.table->setLoadFailed(!page && !append);

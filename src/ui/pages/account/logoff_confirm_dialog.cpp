@@ -75,18 +75,16 @@ void LogoffConfirmDialog::setBusy(bool busy) {
 QCoro::Task<void> LogoffConfirmDialog::runConfirm(LogoffConfirmDialog *self,
                                                   std::function<QCoro::Task<void>(QString)> onConfirm,
                                                   QString password) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->setBusy(true);
     try {
         if (onConfirm) {
             auto confirming = onConfirm(password);
-            co_await confirming;
+            co_await self->m_tasks.guard(std::move(confirming));
         }
     } catch (const std::exception &) {
         // The REST client has reported it; the member may try again or cancel.
     }
-    if (life)
-        self->setBusy(false);
+    self->setBusy(false);
 }
 
 LogoffConfirmDialog *showLogoffConfirmDialog(QWidget *context, std::function<void()> onCancel,

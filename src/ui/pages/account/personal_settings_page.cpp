@@ -195,20 +195,16 @@ void PersonalSettingsPage::startLoad() {
 }
 
 QCoro::Task<void> PersonalSettingsPage::load(PersonalSettingsPage *self, ApiService *api) {
-    const TaskScope::Life life = self->m_tasks.life();
     QJsonObject reply;
     try {
         UserApi users(*api);
         auto loading = users.getInfoBySetting();
-        reply = co_await loading;
+        reply = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &) {
         // The REST client has shown its toast; the page offers another try.
-        if (life)
-            self->m_stack->setCurrentWidget(self->m_error);
+        self->m_stack->setCurrentWidget(self->m_error);
         co_return;
     }
-    if (!life)
-        co_return;
     if (!self->applyLoaded(reply)) {
         self->m_stack->setCurrentWidget(self->m_error);
         co_return;
@@ -447,7 +443,6 @@ void PersonalSettingsPage::save() {
 
 QCoro::Task<void> PersonalSettingsPage::runSave(PersonalSettingsPage *self, ApiService *api, Toaster *toasts,
                                                 UserService *user) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->m_saving = true;
     self->m_saveBar->setSaving(true);
     const Values sent = self->m_working;
@@ -459,12 +454,10 @@ QCoro::Task<void> PersonalSettingsPage::runSave(PersonalSettingsPage *self, ApiS
         auto saving =
             users.saveInfo(sent.nickname, sent.avatarPath, sent.bannerPath,
                            canonicalIntroduction(sent.introduction).isEmpty() ? QString() : sent.introduction, sentIds);
-        reply = co_await saving;
+        reply = co_await self->m_tasks.guard(std::move(saving));
     } catch (const std::exception &) {
         reply = QJsonValue(false);
     }
-    if (!life)
-        co_return;
     self->m_saving = false;
     self->m_saveBar->setSaving(false);
     if (reply.isNull() || (reply.isBool() && !reply.toBool()))
@@ -476,7 +469,7 @@ QCoro::Task<void> PersonalSettingsPage::runSave(PersonalSettingsPage *self, ApiS
         self->m_introduction->setInitialContent(self->m_stored.introduction);
     try {
         auto reloading = user->updateUserInfo();
-        co_await reloading;
+        co_await self->m_tasks.guard(std::move(reloading));
     } catch (const std::exception &) {
         co_return;
     }

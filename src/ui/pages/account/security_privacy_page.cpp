@@ -161,7 +161,7 @@ QCoro::Task<bool> SecurityPrivacyPage::sendCode() {
     Toaster *toasts = &m_toasts;
     auto sending = sendAfterCaptcha(this, &m_captchaApi, toasts,
                                     [api, toasts](QString token) { return sendPasswordSms(api, toasts, token); });
-    co_return co_await sending;
+    co_return co_await m_tasks.guard(std::move(sending));
 }
 
 void SecurityPrivacyPage::setBusy(bool busy) {
@@ -190,19 +190,16 @@ void SecurityPrivacyPage::updatePassword() {
 QCoro::Task<void> SecurityPrivacyPage::runUpdate(SecurityPrivacyPage *self, ApiService *api, UserService *user,
                                                  Navigator *navigator, QString password, QString confirm,
                                                  QString code) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->setBusy(true);
     bool changed = false;
     try {
         UserApi users(*api);
         auto updating = users.updatePassword(password, confirm, code);
-        co_await updating;
+        co_await self->m_tasks.guard(std::move(updating));
         changed = true;
     } catch (const std::exception &) {
         // The REST client has shown its toast; the fields keep their values.
     }
-    if (!life)
-        co_return;
     self->setBusy(false);
     if (!changed)
         co_return;
@@ -211,6 +208,7 @@ QCoro::Task<void> SecurityPrivacyPage::runUpdate(SecurityPrivacyPage *self, ApiS
     self->m_confirm->clear();
     self->m_code->field()->clear();
     auto leaving = user->logout();
+    // unguarded: signing out may take the page with it; the way to the login page is the client's all the same
     co_await leaving;
     goToLogin(*navigator);
 }
@@ -231,6 +229,7 @@ QCoro::Task<void> SecurityPrivacyPage::logOff(QPointer<SecurityPrivacyPage> self
                                               Navigator *navigator, QString password) {
     UserApi users(*api);
     auto closing = users.logOff(password);
+    // unguarded: an account once closed signs out also when the page goes meanwhile (the pointer below)
     co_await closing;
     if (!self)
         co_return;
@@ -238,6 +237,7 @@ QCoro::Task<void> SecurityPrivacyPage::logOff(QPointer<SecurityPrivacyPage> self
     if (self->m_logoffDialog)
         self->m_logoffDialog->close();
     auto leaving = user->logout();
+    // unguarded: as above
     co_await leaving;
     goToLogin(*navigator);
 }

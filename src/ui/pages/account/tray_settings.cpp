@@ -84,31 +84,27 @@ void TraySettings::showAutoStart(bool on) {
 }
 
 QCoro::Task<void> TraySettings::readAutoStart(TraySettings *self, PlatformService *platform) {
-    const TaskScope::Life life = self->m_tasks.life();
     auto reading = platform->isAutoLaunchEnabled();
-    const bool on = co_await reading;
-    if (life && !self->m_switching)
+    const bool on = co_await self->m_tasks.guard(std::move(reading));
+    if (!self->m_switching)
         self->showAutoStart(on);
 }
 
 QCoro::Task<void> TraySettings::switchAutoStart(TraySettings *self, PlatformService *platform, bool enabled) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->m_switching = true;
     bool changed = false;
     bool actual = self->m_autoStart;
     try {
         auto switching = platform->setAutoLaunch(enabled);
-        changed = co_await switching;
+        changed = co_await self->m_tasks.guard(std::move(switching));
         if (changed)
             actual = enabled;
         // The switch shows what the system holds now, not what was asked for.
         auto reading = platform->isAutoLaunchEnabled();
-        actual = co_await reading;
+        actual = co_await self->m_tasks.guard(std::move(reading));
     } catch (const std::exception &) {
         changed = false;
     }
-    if (!life)
-        co_return;
     self->m_switching = false;
     self->showAutoStart(actual);
     if (!changed)

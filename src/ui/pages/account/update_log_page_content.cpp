@@ -108,17 +108,14 @@ void UpdateLogPageContent::reload() {
 void UpdateLogPageContent::setChecking(bool checking) { m_check->setLoading(checking); }
 
 QCoro::Task<void> UpdateLogPageContent::loadHistory(UpdateLogPageContent *self, ApiService *api) {
-    const TaskScope::Life life = self->m_tasks.life();
     std::optional<QList<VersionRecord>> records;
     try {
         SysVersionApi versions(*api);
         auto loading = versions.getVersionRecord();
-        records = co_await loading;
+        records = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &) {
         // The REST client has shown its toast; the box offers another try.
     }
-    if (!life)
-        co_return;
     if (records)
         self->showRecords(*records);
     else
@@ -127,18 +124,15 @@ QCoro::Task<void> UpdateLogPageContent::loadHistory(UpdateLogPageContent *self, 
 
 QCoro::Task<void> UpdateLogPageContent::checkForUpdate(UpdateLogPageContent *self, ApiService *api, QString version,
                                                        AppExitService *exit) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->setChecking(true);
     std::optional<VersionCheckResult> result;
     try {
         SysVersionApi versions(*api);
         auto checking = versions.checkUpdate(version);
-        result = co_await checking;
+        result = co_await self->m_tasks.guard(std::move(checking));
     } catch (const std::exception &) {
         // A failed check only makes the button usable again.
     }
-    if (!life)
-        co_return;
     self->setChecking(false);
     if (!result)
         co_return;

@@ -181,6 +181,7 @@ QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
     const TaskScope::Life life = m_tasks.life();
     ChannelApi channels(m_services.api);
     auto request = channels.exitChannel(channelId);
+    // unguarded: leaving, and the reload after it, are not aborted by the header going (the life below)
     co_await request;
     if (!life)
         co_return;
@@ -189,6 +190,7 @@ QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
     Toaster *toasts = &m_services.toasts;
     try {
         auto reload = provider->loadChannels();
+        // unguarded: the header may well go with the server left; the toast is the member's all the same
         co_await reload;
     } catch (const std::exception &) {
         // The member has left; the list shows it after its next reload.

@@ -102,6 +102,7 @@ ChannelInvitePresenter::handOver(QString code, std::chrono::milliseconds limit, 
     const auto found = std::make_shared<InvitationLookup>();
     // Past the limit the page has stopped waiting: what the lookup finds then is not shown.
     auto waiting = waitAtMost(lookUpInvitation(ChannelInviteApi(m_api.quiet()), code, found), limit);
+    // unguarded: the invitation page is answered also when the client closes meanwhile (the life below)
     const bool inTime = co_await waiting;
     if (!life)
         co_return notShown(QStringLiteral("客户端已关闭"));
@@ -118,6 +119,7 @@ ChannelInvitePresenter::handOver(QString code, std::chrono::milliseconds limit, 
         co_return notShown(found->failure);
     }
     auto presenting = present(*found->info, ticket, std::move(wanted));
+    // unguarded: the presentation answers for itself when the client closes meanwhile
     co_return co_await presenting;
 }
 
@@ -137,6 +139,7 @@ QCoro::Task<InvitationPresenter::Outcome> ChannelInvitePresenter::present(Channe
     }
     // On the next turn of the loop, after the closing dialog has let go of the window.
     auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    // unguarded: the invitation page is answered also when the client closes meanwhile (the life below)
     co_await turn;
     if (!life)
         co_return notShown(QStringLiteral("客户端已关闭"));

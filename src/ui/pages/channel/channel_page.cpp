@@ -135,7 +135,6 @@ void ChannelPage::onRouteStateChanged() {
 void ChannelPage::initData() { m_tasks.start(runInitData(m_loads.next())); }
 
 QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
-    const TaskScope::Life life = m_tasks.life();
     m_state.setLoading(true);
     // A reload keeps the tree on screen; another server shows the placeholder until it arrives.
     if (!m_state.holdsRoutedServer())
@@ -143,18 +142,18 @@ QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
     const QString channelId = m_state.channelId();
     try {
         auto permissions = m_services.channels.loadChannelPermission(channelId);
-        co_await permissions;
-        if (!life || !m_loads.isCurrent(ticket))
+        co_await m_tasks.guard(std::move(permissions));
+        if (!m_loads.isCurrent(ticket))
             co_return;
         auto request = m_channelApi.getChannel(channelId);
-        std::optional<Channel> channel = co_await request;
+        std::optional<Channel> channel = co_await m_tasks.guard(std::move(request));
         // A reply for a server the route has left is dropped.
-        if (!life || !m_loads.isCurrent(ticket))
+        if (!m_loads.isCurrent(ticket))
             co_return;
         m_state.takeChannel(std::move(channel));
         showColumn();
     } catch (const std::exception &e) {
-        if (!life || !m_loads.isCurrent(ticket))
+        if (!m_loads.isCurrent(ticket))
             co_return;
         m_state.setLoading(false);
         qDebug().noquote() << QStringLiteral("加载频道数据失败: ") + QString::fromUtf8(e.what());
@@ -358,17 +357,14 @@ void ChannelPage::openMenu(const QList<ChannelMenuEntry> &entries, QPoint window
 
 QCoro::Task<void> ChannelPage::runDelete(QString channelId, std::optional<QString> groupId,
                                          std::optional<QString> channelSonId) {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<QString> next;
     if (groupId) {
         auto request = m_groupApi.deleteGroup(channelId, *groupId);
-        next = co_await request;
+        next = co_await m_tasks.guard(std::move(request));
     } else {
         auto request = m_sonApi.deleteChannelSon(channelId, channelSonId.value_or(QString()));
-        next = co_await request;
+        next = co_await m_tasks.guard(std::move(request));
     }
-    if (!life)
-        co_return;
     initData();
     m_tasks.start(m_services.channels.loadChannels());
     if (next && !next->isEmpty())
@@ -401,16 +397,15 @@ void ChannelPage::onListReorder(int oldListIndex, int newListIndex) {
 }
 
 QCoro::Task<void> ChannelPage::saveChannelSort() {
-    const TaskScope::Life life = m_tasks.life();
     const QString channelId = m_state.channelId();
     const QList<ChannelGroup> groups = m_state.channel()->channelGroups.value_or(QList<ChannelGroup>());
     try {
         auto request = m_channelApi.updateChannelGroupSort(channelId, groups);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("保存分组排序失败: ") + QString::fromUtf8(e.what());
         // The server kept its order: show that one again rather than the dragged one.
-        if (life && channelId == m_state.channelId())
+        if (channelId == m_state.channelId())
             initData();
     }
 }

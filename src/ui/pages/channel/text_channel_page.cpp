@@ -37,6 +37,13 @@ namespace kivo {
 
 namespace {
 
+// The service by value: a post once sent runs on after the page, which its callbacks reach only while it is there.
+QCoro::Task<void> sendOutliving(ChannelChatService service, QString channelSonId, QJsonArray operations,
+                                ChannelChatService::MessageCallback added,
+                                ChannelChatService::MessageCallback updated) {
+    co_await service.sendMessage(std::move(channelSonId), std::move(operations), std::move(added), std::move(updated));
+}
+
 const QString kAddMessage = QStringLiteral("add_message");
 constexpr int kTitleBarHeight = 52;
 
@@ -321,16 +328,15 @@ bool TextChannelPage::canSend() const {
 QCoro::Task<void> TextChannelPage::initializeChannel(quint64 ticket) {
     auto detail = initChannelSon(ticket);
     auto history = loadMessages(ticket);
-    co_await detail;
-    co_await history;
+    co_await m_tasks.guard(std::move(detail));
+    co_await m_tasks.guard(std::move(history));
 }
 
 QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
-    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_sonApi.getChannelSon(m_channelId, m_subChannel);
-        channel_son::ChannelSon son = co_await request;
-        if (!life || !m_loads.isCurrent(ticket))
+        channel_son::ChannelSon son = co_await m_tasks.guard(std::move(request));
+        if (!m_loads.isCurrent(ticket))
             co_return;
         m_chatBegin = ChatBegin::forChannel(son.name, son.description.value_or(QString()));
         m_detailError.clear();
@@ -339,7 +345,7 @@ QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
         updateChat();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("初始化频道信息出错: ") + QString::fromUtf8(e.what());
-        if (!life || !m_loads.isCurrent(ticket))
+        if (!m_loads.isCurrent(ticket))
             co_return;
         // Without it the history would wait behind its placeholder for ever.
         m_detailError = QString::fromUtf8(e.what());
@@ -348,15 +354,14 @@ QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
 }
 
 QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
-    const TaskScope::Life life = m_tasks.life();
     const int page = m_currentPage;
     m_loading = true;
     m_loadError.clear();
     updateChat();
     try {
         auto request = m_recordApi.getChannelRecord(page, m_subChannel);
-        const PaginationResult<ChannelSonRecord> reply = co_await request;
-        if (!life || !m_loads.isCurrent(ticket))
+        const PaginationResult<ChannelSonRecord> reply = co_await m_tasks.guard(std::move(request));
+        if (!m_loads.isCurrent(ticket))
             co_return;
         QList<ChatMessage> converted;
         converted.reserve(reply.list.size());
@@ -372,7 +377,7 @@ QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
         }
         m_hasMore = reply.isNested;
     } catch (const std::exception &e) {
-        if (!life || !m_loads.isCurrent(ticket))
+        if (!m_loads.isCurrent(ticket))
             co_return;
         m_loading = false;
         m_loadError = QString::fromUtf8(e.what());
@@ -420,7 +425,8 @@ void TextChannelPage::sendMessage(QJsonArray operations) {
         if (chat_messages::replaceById(self->m_messages, message))
             self->updateChat();
     };
-    m_tasks.start(m_chatService.sendMessage(m_subChannel, operations, added, updated));
+    // A line once sent is not aborted by the page going.
+    m_tasks.startOutliving(sendOutliving(m_chatService, m_subChannel, operations, added, updated));
 }
 
 void TextChannelPage::toggleMemberList() {
@@ -453,28 +459,21 @@ void TextChannelPage::join() {
 }
 
 QCoro::Task<void> TextChannelPage::runJoin() {
-    const TaskScope::Life life = m_tasks.life();
     m_joining = true;
     static_cast<BannerButton *>(m_join)->setBusy(true);
     try {
         ChannelInviteApi invites(m_services.api);
         auto request = invites.joinChannel(m_channelSon->inviteId);
-        co_await request;
-        if (life) {
-            auto reload = m_services.channels.loadChannels();
-            co_await reload;
-        }
-        if (life) {
-            m_currentPage = 1;
-            m_loadingMore = false;
-            m_ticket = m_loads.next();
-            m_tasks.start(initializeChannel(m_ticket));
-        }
+        co_await m_tasks.guard(std::move(request));
+        auto reload = m_services.channels.loadChannels();
+        co_await m_tasks.guard(std::move(reload));
+        m_currentPage = 1;
+        m_loadingMore = false;
+        m_ticket = m_loads.next();
+        m_tasks.start(initializeChannel(m_ticket));
     } catch (const std::exception &) {
         // The REST client has shown why; the banner stays.
     }
-    if (!life)
-        co_return;
     m_joining = false;
     static_cast<BannerButton *>(m_join)->setBusy(false);
 }

@@ -106,7 +106,6 @@ void FriendGridPage::loadMore() {
 }
 
 QCoro::Task<void> FriendGridPage::loadFirst(FriendGridPage *self) {
-    const TaskScope::Life life = self->m_tasks.life();
     // A next page still on its way belongs to the list this load replaces.
     self->m_loads.invalidate();
     self->m_loadingMore = false;
@@ -116,16 +115,12 @@ QCoro::Task<void> FriendGridPage::loadFirst(FriendGridPage *self) {
     self->updateBody();
     try {
         auto call = self->request(self->m_api, PaginationParams{1, kPageSize});
-        PaginationResult<FriendInfo> result = co_await call;
-        if (!life)
-            co_return;
+        PaginationResult<FriendInfo> result = co_await self->m_tasks.guard(std::move(call));
         self->m_friends = result.list;
         self->m_hasMore = result.isNested;
         self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends stay as they were.
-        if (!life)
-            co_return;
         self->m_failed = true;
     }
     self->m_loading = false;
@@ -134,21 +129,20 @@ QCoro::Task<void> FriendGridPage::loadFirst(FriendGridPage *self) {
 }
 
 QCoro::Task<void> FriendGridPage::loadNext(FriendGridPage *self) {
-    const TaskScope::Life life = self->m_tasks.life();
     const quint64 ticket = self->m_loads.current();
     self->m_loadingMore = true;
     self->m_page += 1;
     self->layoutGrid();
     try {
         auto call = self->request(self->m_api, PaginationParams{self->m_page, kPageSize});
-        PaginationResult<FriendInfo> result = co_await call;
-        if (!life || !self->m_loads.isCurrent(ticket))
+        PaginationResult<FriendInfo> result = co_await self->m_tasks.guard(std::move(call));
+        if (!self->m_loads.isCurrent(ticket))
             co_return;
         self->m_friends.append(result.list);
         if (result.list.size() < kPageSize)
             self->m_hasMore = false;
     } catch (const std::exception &) {
-        if (!life || !self->m_loads.isCurrent(ticket))
+        if (!self->m_loads.isCurrent(ticket))
             co_return;
         // The next attempt asks for the same page again.
         self->m_page -= 1;

@@ -35,6 +35,11 @@ namespace kivo {
 
 namespace {
 
+// The client by value: the row is gone at once, so the close runs on after the page.
+QCoro::Task<void> closeOutliving(FriendSessionApi api, QString sessionId) {
+    co_await api.closeSession(std::move(sessionId));
+}
+
 const QString kUpdateSession = QStringLiteral("chat_update_session");
 const QString kDeleteSession = QStringLiteral("chat_delete_session");
 const QString kFriendPageOnlineFriends = QStringLiteral("/friend/friend-info/online");
@@ -196,13 +201,10 @@ MessageItem *FriendPage::item(const QString &sessionId) const {
 }
 
 QCoro::Task<void> FriendPage::loadSessions() {
-    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     m_listStack->setCurrentIndex(0);
     auto cached = m_cache.getAllSessions();
-    QList<FriendSession> fromCache = co_await cached;
-    if (!life)
-        co_return;
+    QList<FriendSession> fromCache = co_await m_tasks.guard(std::move(cached));
     m_loading = false;
     m_sessions = fromCache;
     showSessions();
@@ -212,9 +214,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
     m_removedDuringLoad.clear();
     try {
         auto request = m_api.getSessionList();
-        QList<FriendSession> fromServer = co_await request;
-        if (!life)
-            co_return;
+        QList<FriendSession> fromServer = co_await m_tasks.guard(std::move(request));
         m_listRequested = false;
         m_sessions = fromServer;
         // What the member closed and pushes brought in meanwhile are at least as new as the list.
@@ -226,12 +226,10 @@ QCoro::Task<void> FriendPage::loadSessions() {
         showSessions();
     } catch (const std::exception &) {
         // The REST client has toasted why; the cached list stays, under the failure with 重试.
-        if (life) {
-            m_listFailure->show();
-            m_listRequested = false;
-            m_refreshedDuringLoad.clear();
-            m_removedDuringLoad.clear();
-        }
+        m_listFailure->show();
+        m_listRequested = false;
+        m_refreshedDuringLoad.clear();
+        m_removedDuringLoad.clear();
     }
 }
 
@@ -311,18 +309,17 @@ void FriendPage::openSession(const QString &sessionId) {
 }
 
 QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
-    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = ++m_nextTicket;
     m_refreshTickets.insert(sessionId, ticket);
     std::optional<FriendSession> session;
     try {
         // Asked for by a push, not by the member: a failure shows nothing.
         auto request = m_api.quiet().getSessionItem(sessionId);
-        session = co_await request;
+        session = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         co_return;
     }
-    if (!life || !session || m_refreshTickets.value(sessionId) != ticket)
+    if (!session || m_refreshTickets.value(sessionId) != ticket)
         co_return;
     m_refreshTickets.remove(sessionId);
     if (m_listRequested)
@@ -350,7 +347,7 @@ void FriendPage::removeSession(const QString &sessionId) {
 
 void FriendPage::closeSession(const QString &sessionId) {
     removeSession(sessionId);
-    m_tasks.start(m_api.closeSession(sessionId));
+    m_tasks.startOutliving(closeOutliving(m_api, sessionId));
 }
 
 void FriendPage::exitGroup(const QString &sessionId, const QString &title) {
@@ -436,10 +433,9 @@ CustomContextMenu *FriendPage::openPlusMenu() {
 QCoro::Task<void> FriendPage::createGroup(QStringList userIds) {
     if (userIds.isEmpty())
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     auto request = m_api.createGroupSession(userIds);
-    const std::optional<FriendSession> session = co_await request;
-    if (!life || !session)
+    const std::optional<FriendSession> session = co_await m_tasks.guard(std::move(request));
+    if (!session)
         co_return;
     const bool listed = std::any_of(m_sessions.cbegin(), m_sessions.cend(),
                                     [&session](const FriendSession &shown) { return shown.id == session->id; });

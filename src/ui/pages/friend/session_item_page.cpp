@@ -30,6 +30,12 @@ namespace kivo {
 
 namespace {
 
+// The service by value: a message once sent runs on after the page, which its callbacks reach only while it is there.
+QCoro::Task<void> sendOutliving(SessionItemService sender, QJsonArray operations, SessionItemService::Added added,
+                                SessionItemService::Updated updated, QString sessionId) {
+    co_await sender.sendMessage(std::move(operations), std::move(added), std::move(updated), std::move(sessionId));
+}
+
 const QString kNewMessage = QStringLiteral("chat_new_msg");
 const QString kSessionItemPageUpdateSession = QStringLiteral("chat_update_session");
 const QString kGroup = QStringLiteral("group");
@@ -106,26 +112,24 @@ SessionItemPage::~SessionItemPage() {
 
 QCoro::Task<void> SessionItemPage::start() {
     if (m_session) {
-        co_await loadMessages();
+        co_await m_tasks.guard(loadMessages());
         co_return;
     }
-    const TaskScope::Life life = m_tasks.life();
     std::optional<FriendSession> fetched;
     try {
         auto request = m_services.sessions.getSessionItem(m_sessionId);
-        fetched = co_await request;
+        fetched = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         // The REST client has toasted why; the pane says so too, or it would read as a conversation with nothing.
-        if (life)
-            showLoadFailure();
+        showLoadFailure();
         co_return;
     }
-    if (!life || !fetched)
+    if (!fetched)
         co_return;
     if (m_failure)
         m_failure->hide();
     setConversation(*fetched);
-    co_await loadMessages();
+    co_await m_tasks.guard(loadMessages());
 }
 
 void SessionItemPage::showLoadFailure() {
@@ -139,16 +143,15 @@ void SessionItemPage::showLoadFailure() {
 }
 
 QCoro::Task<void> SessionItemPage::refreshSession() {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<FriendSession> fetched;
     try {
         // Asked for by a push, not by the member: a failure shows nothing.
         auto request = m_services.sessions.quiet().getSessionItem(m_sessionId);
-        fetched = co_await request;
+        fetched = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         co_return;
     }
-    if (life && fetched)
+    if (fetched)
         setConversation(*fetched);
 }
 
@@ -322,16 +325,13 @@ void SessionItemPage::updateChat(bool pushed) {
 QCoro::Task<void> SessionItemPage::loadMessages() {
     if (!m_session)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     const int page = m_page;
     m_loading = true;
     m_loadError.clear();
     updateChat();
     try {
         auto request = m_services.records.getFriendRecords(page, m_sessionId);
-        const PaginationResult<FriendRecord> result = co_await request;
-        if (!life)
-            co_return;
+        const PaginationResult<FriendRecord> result = co_await m_tasks.guard(std::move(request));
         QList<ChatMessage> converted;
         converted.reserve(result.list.size());
         for (const FriendRecord &record : result.list)
@@ -345,8 +345,6 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
         m_hasMore = result.isNested;
         m_loading = false;
     } catch (const std::exception &e) {
-        if (!life)
-            co_return;
         m_loading = false;
         // A reply that does not read toasts nothing: the view shows the failure with a retry.
         m_loadError = QString::fromUtf8(e.what());
@@ -388,7 +386,8 @@ void SessionItemPage::sendMessage(QJsonArray operations) {
         if (self)
             self->replaceMessage(message);
     };
-    m_tasks.start(m_services.sender.sendMessage(operations, added, updated, m_sessionId));
+    // A message once sent is not aborted by the page going.
+    m_tasks.startOutliving(sendOutliving(m_services.sender, operations, added, updated, m_sessionId));
 }
 
 void SessionItemPage::addMessage(const ChatMessage &message) {
@@ -427,15 +426,12 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
 QCoro::Task<void> SessionItemPage::addMembers(QStringList userIds) {
     if (userIds.isEmpty() || !m_session)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     auto request = m_services.sessions.addGroupMembers(m_session->id, userIds);
-    co_await request;
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(std::move(request));
     // The panel keeps its rows until the first page of the new member list has come.
     if (QPointer panel = qobject_cast<GroupRightPanel *>(m_panel)) {
         auto refreshing = panel->refresh();
-        co_await refreshing;
+        co_await m_tasks.guard(std::move(refreshing));
     }
 }
 

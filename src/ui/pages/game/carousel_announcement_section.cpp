@@ -171,18 +171,17 @@ void CarouselAnnouncementSection::setNoticeState(NoticeState state) {
 }
 
 QCoro::Task<void> CarouselAnnouncementSection::loadNotices() {
-    const TaskScope::Life self = m_tasks.life();
     const quint64 ticket = m_generation.next();
     setNoticeState(NoticeState::loading);
     try {
         auto request = m_api.getGameNotices();
-        const QList<GameNotice> notices = co_await request;
-        if (!self || !m_generation.isCurrent(ticket))
+        const QList<GameNotice> notices = co_await m_tasks.guard(std::move(request));
+        if (!m_generation.isCurrent(ticket))
             co_return;
         showNotices(notices);
     } catch (const std::exception &) {
         // The REST client has already shown its toast, where there is one.
-        if (!self || !m_generation.isCurrent(ticket))
+        if (!m_generation.isCurrent(ticket))
             co_return;
         setNoticeState(NoticeState::failed);
     }
@@ -195,7 +194,7 @@ void CarouselAnnouncementSection::showNotices(const QList<GameNotice> &notices) 
     m_rows.clear();
     for (const GameNotice &notice : notices) {
         auto *row = new NoticeRow(
-            notice.title, [this, notice] { auto running = openNotice(notice); }, m_listColumn->parentWidget());
+            notice.title, [this, notice] { m_tasks.start(openNotice(notice)); }, m_listColumn->parentWidget());
         m_listColumn->insertWidget(m_listColumn->count() - 1, row);
         m_rows.append(row);
     }
@@ -206,8 +205,7 @@ void CarouselAnnouncementSection::showNotices(const QList<GameNotice> &notices) 
 
 QCoro::Task<void> CarouselAnnouncementSection::openNotice(GameNotice notice) {
     if (notice.type == QLatin1String("textarea")) {
-        auto dialog = HtmlContentDialog::showContent(this, notice.title, notice.content);
-        co_await dialog;
+        co_await m_tasks.guard(HtmlContentDialog::showContent(this, notice.title, notice.content));
     } else if (notice.type == QLatin1String("link")) {
         openLink(notice.content);
     }

@@ -12,7 +12,6 @@
 #include "views/vertical_scroll_area.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -110,7 +109,7 @@ void CategoryGamePage::setRoute(QString classId, QString className, std::optiona
         reload();
 }
 
-void CategoryGamePage::reload() { auto running = loadGames(); }
+void CategoryGamePage::reload() { m_tasks.start(loadGames()); }
 
 void CategoryGamePage::setState(State state) {
     m_state = state;
@@ -135,15 +134,14 @@ void CategoryGamePage::setState(State state) {
 }
 
 QCoro::Task<void> CategoryGamePage::loadGames() {
-    QPointer self(this);
     // Only the reply to the latest class or search is shown: an older one never overwrites it.
     const quint64 ticket = m_generation.next();
     setState(State::loading);
     const bool searching = m_classId == kSearchId && m_search.has_value();
     try {
         auto request = searching ? m_api.searchGameList({}, *m_search) : m_api.searchGameList(m_classId, {});
-        QList<HotGame> games = co_await request;
-        if (!self || !m_generation.isCurrent(ticket))
+        QList<HotGame> games = co_await m_tasks.guard(std::move(request));
+        if (!m_generation.isCurrent(ticket))
             co_return;
         m_games = std::move(games);
         QList<GameInfo> cards;
@@ -152,7 +150,7 @@ QCoro::Task<void> CategoryGamePage::loadGames() {
         m_grid->setGames(cards);
         setState(m_games.isEmpty() ? State::empty : State::listing);
     } catch (const std::exception &) {
-        if (!self || !m_generation.isCurrent(ticket))
+        if (!m_generation.isCurrent(ticket))
             co_return;
         setState(State::failed);
     }

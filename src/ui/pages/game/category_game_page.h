@@ -3,6 +3,7 @@
 #include "api/game/game_class_api.h"
 #include "models/game/hot_game.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QString>
@@ -67,6 +68,7 @@ private:
     QWidget *m_empty = nullptr;
     QLabel *m_emptyText = nullptr;
     GameGrid *m_grid = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -20,14 +20,12 @@ ClipboardInviteHook::ClipboardInviteHook(AppServices &services, QWidget *window,
 ClipboardInviteHook::~ClipboardInviteHook() { m_services.windows.removeFocusListener(m_listener); }
 
 QCoro::Task<void> ClipboardInviteHook::check(ClipboardInviteHook *self) {
-    const TaskScope::Life life = self->m_tasks.life();
     AppServices &services = self->m_services;
     GameInviteDialog::Context context{self->m_window,   GameRoomsApi(services.core.api),      &services.core.gameShare,
                                       &services.images, engineJoin(services.core.gameOnline), services.toaster};
     auto checking = GameInviteDialog::checkClipboardForInvite(std::move(context));
-    co_await checking;
-    if (life)
-        self->m_checking = false;
+    co_await self->m_tasks.guard(std::move(checking));
+    self->m_checking = false;
 }
 
 } // namespace kivo

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -186,7 +185,7 @@ QWidget *GamePage::navItem(const QString &id) const {
     return at < 0 ? nullptr : m_items.rows()[at];
 }
 
-void GamePage::loadGameClasses() { auto running = runLoad(); }
+void GamePage::loadGameClasses() { m_tasks.start(runLoad()); }
 
 void GamePage::setBarState(BarState state) {
     m_barState = state;
@@ -194,20 +193,19 @@ void GamePage::setBarState(BarState state) {
 }
 
 QCoro::Task<void> GamePage::runLoad() {
-    QPointer self(this);
     const quint64 ticket = m_generation.next();
     setBarState(BarState::loading);
     try {
         auto request = m_api.getGameClasses();
-        QList<GameClass> classes = co_await request;
-        if (!self || !m_generation.isCurrent(ticket))
+        QList<GameClass> classes = co_await m_tasks.guard(std::move(request));
+        if (!m_generation.isCurrent(ticket))
             co_return;
         m_classes = std::move(classes);
         showClasses();
         setBarState(BarState::shown);
     } catch (const std::exception &) {
         // The REST client has shown its toast, where there is one; the bar offers the retry.
-        if (!self || !m_generation.isCurrent(ticket))
+        if (!m_generation.isCurrent(ticket))
             co_return;
         setBarState(BarState::failed);
     }

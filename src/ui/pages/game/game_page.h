@@ -5,6 +5,7 @@
 #include "navigation/route_shell.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QString>
@@ -66,6 +67,7 @@ private:
     QHBoxLayout *m_itemsRow = nullptr;
     KeyedRows<QWidget *> m_items;
     AppTextField *m_search = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

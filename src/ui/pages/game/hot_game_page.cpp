@@ -62,37 +62,35 @@ void HotGamePage::setState(State state) {
 }
 
 QCoro::Task<void> HotGamePage::loadHotGames() {
-    const TaskScope::Life self = m_tasks.life();
     const quint64 ticket = m_hotGeneration.next();
     setState(State::loading);
     try {
         auto request = m_api.getHotGames();
-        QList<HotGame> games = co_await request;
-        if (!self || !m_hotGeneration.isCurrent(ticket))
+        QList<HotGame> games = co_await m_tasks.guard(std::move(request));
+        if (!m_hotGeneration.isCurrent(ticket))
             co_return;
         m_hotGames = std::move(games);
         setState(State::shown);
     } catch (const std::exception &) {
-        if (!self || !m_hotGeneration.isCurrent(ticket))
+        if (!m_hotGeneration.isCurrent(ticket))
             co_return;
         setState(State::failed);
     }
 }
 
 QCoro::Task<void> HotGamePage::loadRecentGames() {
-    const TaskScope::Life self = m_tasks.life();
     const quint64 ticket = m_recentGeneration.next();
     m_recentLoading = true;
     m_recentFailed = false;
     showRecent();
     try {
         auto request = m_api.getRecentlyPlayedGames();
-        QList<RecentGame> games = co_await request;
-        if (!self || !m_recentGeneration.isCurrent(ticket))
+        QList<RecentGame> games = co_await m_tasks.guard(std::move(request));
+        if (!m_recentGeneration.isCurrent(ticket))
             co_return;
         m_recentGames = std::move(games);
     } catch (const std::exception &) {
-        if (!self || !m_recentGeneration.isCurrent(ticket))
+        if (!m_recentGeneration.isCurrent(ticket))
             co_return;
         m_recentFailed = true;
     }

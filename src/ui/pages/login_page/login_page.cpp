@@ -505,12 +505,13 @@ QCoro::Task<void> LoginPage::handleLogin() {
     }
     const QString invite = m_invite->text();
     setBusy(true);
+    // Not for the waits, which the guard covers: navigating may end the page at once.
     const TaskScope::Life life = m_tasks.life();
     std::optional<QJsonObject> reply;
     try {
         const std::optional<QString> inviteCode = invite.isEmpty() ? std::nullopt : std::optional<QString>(invite);
         auto request = sms ? m_userApi.smsLogin(phone, secret, inviteCode) : m_userApi.pwdLogin(phone, secret);
-        reply = co_await std::move(request);
+        reply = co_await m_tasks.guard(std::move(request));
     } catch (const PayloadError &e) {
         // A reply that is not the sign-in map: ApiService had nothing to complain about.
         if (life)
@@ -518,19 +519,15 @@ QCoro::Task<void> LoginPage::handleLogin() {
     } catch (const std::exception &) {
         // ApiService has shown the server's message.
     }
-    if (!life)
-        co_return;
     if (reply) {
         try {
             auto save = m_session.saveUserInfo(*reply);
-            co_await std::move(save);
-            if (!life)
-                co_return;
+            co_await m_tasks.guard(std::move(save));
             auto opening = openAfterSignIn(&m_api, &m_navigator);
-            co_await opening;
+            co_await m_tasks.guard(std::move(opening));
         } catch (const DatabaseError &e) {
             // Not the account's fault and not gone by itself: it stays until read, and says what to do.
-            if (life && e.diskFull()) {
+            if (e.diskFull()) {
                 ConfirmDialogOptions notice;
                 notice.showCancel = false;
                 showConfirmDialog(this, QStringLiteral("登录失败"), errorText(e), std::move(notice));
@@ -555,7 +552,7 @@ QCoro::Task<bool> LoginPage::sendVerificationCode() {
     ApiService *api = &m_api;
     auto sending = sendAfterCaptcha(this, &m_captchaApi, &m_toasts,
                                     [api, phone](QString token) { return sendLoginSms(api, phone, token); });
-    co_return co_await sending;
+    co_return co_await m_tasks.guard(std::move(sending));
 }
 
 } // namespace kivo

@@ -130,18 +130,15 @@ void CDKPage::fetch(List::Request request) {
 }
 
 QCoro::Task<void> CDKPage::runFetch(CDKPage *self, ApiService *api, List::Request request) {
-    const TaskScope::Life life = self->m_tasks.life();
     SysCdkApi client(*api);
     PaginationResult<SysCdkRecord> page;
     bool ok = true;
     try {
         const PaginationParams params{request.page, kPageSize};
-        page = co_await client.getCdkPage(params);
+        page = co_await self->m_tasks.guard(client.getCdkPage(params));
     } catch (...) {
         ok = false; // the REST client has shown the error
     }
-    if (!life)
-        co_return;
     const int before = int(self->m_list.records().size());
     const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
     if (applied)
@@ -189,15 +186,12 @@ void CDKPage::handleExchange() {
 }
 
 QCoro::Task<void> CDKPage::runExchange(CDKPage *self, ApiService *api, QString code) {
-    const TaskScope::Life life = self->m_tasks.life();
     bool ok = true;
     try {
-        co_await SysCdkApi(*api).useCdk(code);
+        co_await self->m_tasks.guard(SysCdkApi(*api).useCdk(code));
     } catch (...) {
         ok = false; // the REST client's toast has told the user
     }
-    if (!life)
-        co_return;
     self->setExchanging(false);
     if (!ok)
         co_return;

@@ -136,18 +136,15 @@ void ConsumeRecordPage::fetch(List::Request request) {
 
 QCoro::Task<void> ConsumeRecordPage::runFetch(ConsumeRecordPage *self, ApiService *api, List::Request request,
                                               OrderStatusFilter filter) {
-    const TaskScope::Life life = self->m_tasks.life();
     UserOrderApi client(*api);
     PaginationResult<UserOrder> page;
     bool ok = true;
     try {
         const PaginationParams params{request.page, kPageSize};
-        page = co_await client.getUserOrderPage(params, order_status::queryValue(filter));
+        page = co_await self->m_tasks.guard(client.getUserOrderPage(params, order_status::queryValue(filter)));
     } catch (...) {
         ok = false; // the REST client has shown the error
     }
-    if (!life)
-        co_return;
     const int before = int(self->m_list.records().size());
     const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
     if (applied)

@@ -224,19 +224,18 @@ void StorePage::paintEvent(QPaintEvent *) {
 void StorePage::fetchBalance() { m_tasks.start(runFetchBalance(this, m_generation.next(), &m_services.api)); }
 
 QCoro::Task<void> StorePage::runFetchBalance(StorePage *self, quint64 ticket, ApiService *api) {
-    const TaskScope::Life life = self->m_tasks.life();
     UserPropertyApi client(*api);
     self->m_balanceFailure->hide();
     UserProperty property;
     try {
-        property = co_await client.getProperty();
+        property = co_await self->m_tasks.guard(client.getProperty());
     } catch (const std::exception &) {
         // The last balance stays (or "--"); the REST client has toasted why.
-        if (life && self->m_generation.isCurrent(ticket))
+        if (self->m_generation.isCurrent(ticket))
             self->m_balanceFailure->show();
         co_return;
     }
-    if (!life || !self->m_generation.isCurrent(ticket))
+    if (!self->m_generation.isCurrent(ticket))
         co_return;
     self->m_balance = property.balance;
     self->m_balanceLabel->setText(shownBalance(self->m_balance));
@@ -281,7 +280,7 @@ QCoro::Task<void> StorePage::openRecharge() {
     dialog->open();
     QPointer<PaymentDialog> guard(dialog);
     if (guard && !guard->isFinished())
-        co_await qCoro(dialog, &OverlayDialog::finished);
+        co_await m_tasks.guard(qCoro(dialog, &OverlayDialog::finished));
 }
 
 void StorePage::closePage() {

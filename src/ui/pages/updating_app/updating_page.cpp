@@ -348,7 +348,7 @@ QCoro::Task<void> UpdatingPage::downloadUpdatePackage() {
             if (self)
                 self->reportProgress(received, total);
         });
-        co_await downloading;
+        co_await m_tasks.guard(std::move(downloading));
         if (!self)
             co_return;
 

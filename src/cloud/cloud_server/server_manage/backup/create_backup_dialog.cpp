@@ -185,7 +185,6 @@ QCoro::Task<void> CreateBackupDialog::submitForm() {
     relayout(); // the card grows or shrinks with the message
     if (!invalid.isEmpty())
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     setSubmitting(true);
     setError({});
     const QString name = m_name->text().trimmed();
@@ -196,11 +195,11 @@ QCoro::Task<void> CreateBackupDialog::submitForm() {
     try {
         // The dialog shows the failure itself.
         auto creating = cloud::ServersApi(m_api.quiet()).createBackup(m_serverId, name, locked, sent);
-        co_await creating;
+        co_await m_tasks.guard(std::move(creating));
     } catch (const std::exception &e) {
         failure = kivo::errorText(e);
     }
-    if (!life || isClosing())
+    if (isClosing())
         co_return;
     if (failure) {
         setError(QStringLiteral("创建备份失败: ") + *failure);

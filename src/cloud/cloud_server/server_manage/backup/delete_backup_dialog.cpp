@@ -65,7 +65,7 @@ void DeleteBackupDialog::confirm() {
     if (m_deleting || isClosing())
         return;
     setDeleting(true);
-    m_tasks.start(run(this, m_tasks.life(), &m_toasts, m_onDelete));
+    m_tasks.start(run(this, &m_toasts, m_onDelete));
 }
 
 void DeleteBackupDialog::setDeleting(bool deleting) {
@@ -74,16 +74,15 @@ void DeleteBackupDialog::setDeleting(bool deleting) {
     m_cancel->setEnabled(!deleting);
 }
 
-QCoro::Task<void> DeleteBackupDialog::run(DeleteBackupDialog *self, TaskScope::Life life, Toaster *toasts,
-                                          Delete action) {
+QCoro::Task<void> DeleteBackupDialog::run(DeleteBackupDialog *self, Toaster *toasts, Delete action) {
     std::optional<QString> failure;
     try {
         auto deleting = action();
-        co_await deleting;
+        co_await self->m_tasks.guard(std::move(deleting));
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (!failure) {
         self->close(true);

@@ -30,7 +30,7 @@ public:
     void confirm();
 
 private:
-    static QCoro::Task<void> run(DeleteBackupDialog *self, TaskScope::Life life, Toaster *toasts, Delete action);
+    static QCoro::Task<void> run(DeleteBackupDialog *self, Toaster *toasts, Delete action);
     void setDeleting(bool deleting);
 
     Toaster &m_toasts;

@@ -130,20 +130,19 @@ void RestoreBackupDialog::confirm() {
 }
 
 QCoro::Task<void> RestoreBackupDialog::restore() {
-    const TaskScope::Life life = m_tasks.life();
     setRestoring(true);
     Toaster &toasts = m_toasts;
     try {
         auto restoring = cloud::ServersApi(m_api).restoreBackup(m_serverId, m_backup.uuid, m_truncate);
-        co_await restoring;
+        co_await m_tasks.guard(std::move(restoring));
     } catch (const std::exception &) {
         // The request layer has shown why; the dialog gets ready again.
-        if (life && !isClosing())
+        if (!isClosing())
             setRestoring(false);
         co_return;
     }
     toasts.showInfo(QStringLiteral("回档已开始"));
-    if (life && !isClosing())
+    if (!isClosing())
         close(true);
 }
 

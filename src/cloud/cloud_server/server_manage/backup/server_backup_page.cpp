@@ -203,10 +203,9 @@ QCoro::Task<void> ServerBackupPage::load() {
 void ServerBackupPage::createBackup() { m_tasks.start(create()); }
 
 QCoro::Task<void> ServerBackupPage::create() {
-    const TaskScope::Life life = m_tasks.life();
     auto asking = CreateBackupDialog::show(this, &m_services.api, m_serverId);
-    const std::optional<CreateBackupDialog::Result> result = co_await asking;
-    if (!life || !result)
+    const std::optional<CreateBackupDialog::Result> result = co_await m_tasks.guard(std::move(asking));
+    if (!result)
         co_return;
     m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(result->value(QStringLiteral("name"))) +
                                   QStringLiteral("创建成功"));
@@ -220,7 +219,6 @@ void ServerBackupPage::restoreBackup(const cloud::ServerBackup &backup) {
 void ServerBackupPage::downloadBackup(const cloud::ServerBackup &backup) { m_tasks.start(download(backup)); }
 
 QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
-    const TaskScope::Life life = m_tasks.life();
     Toaster &toasts = m_services.toasts;
     PlatformService *platform = m_services.platform; // the save dialog and the download; none in some tests
     if (!platform)
@@ -229,18 +227,15 @@ QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
     cloud::ServersApi servers(m_services.api.quiet());
     try {
         auto asking = servers.getBackupDownloadUrl(m_serverId, backup.uuid);
-        const QString url = co_await asking;
-        if (!life)
-            co_return;
+        const QString url = co_await m_tasks.guard(std::move(asking));
         if (url.isEmpty()) {
             toasts.showError(QStringLiteral("获取备份下载链接失败"));
             co_return;
         }
         auto downloading = FileDownloadDialog::show(this, downloadFileName(backup), url, platform, &toasts);
-        co_await downloading;
+        co_await m_tasks.guard(std::move(downloading));
     } catch (const std::exception &e) {
-        if (life)
-            toasts.showError(QStringLiteral("下载备份失败: ") + errorText(e));
+        toasts.showError(QStringLiteral("下载备份失败: ") + errorText(e));
     }
 }
 
@@ -251,7 +246,6 @@ void ServerBackupPage::toggleBackupLock(const cloud::ServerBackup &backup) {
 }
 
 QCoro::Task<void> ServerBackupPage::toggleLock(cloud::ServerBackup backup) {
-    const TaskScope::Life life = m_tasks.life();
     const QString word = backup.is_locked ? QStringLiteral("解锁") : QStringLiteral("锁定");
     m_lockingIds.insert(backup.uuid);
     syncRows();
@@ -259,12 +253,10 @@ QCoro::Task<void> ServerBackupPage::toggleLock(cloud::ServerBackup backup) {
     std::optional<QString> failure;
     try {
         auto toggling = servers.toggleBackupLock(m_serverId, backup.uuid);
-        co_await toggling;
+        co_await m_tasks.guard(std::move(toggling));
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!life)
-        co_return;
     m_lockingIds.remove(backup.uuid);
     syncRows();
     if (failure) {

@@ -339,22 +339,19 @@ void CommandShortcutPanel::load() {
     m_loading = true;
     m_error.reset();
     render();
-    m_tasks.start(fetch(this, m_tasks.life(), &m_api, m_serverId));
+    m_tasks.start(fetch(this, &m_api, m_serverId));
 }
 
-QCoro::Task<> CommandShortcutPanel::fetch(CommandShortcutPanel *self, TaskScope::Life life, ApiService *api,
-                                          QString serverId) {
+QCoro::Task<> CommandShortcutPanel::fetch(CommandShortcutPanel *self, ApiService *api, QString serverId) {
     QList<cloud::CloudServerCommandGroup> groups;
     bool failed = false;
     cloud::CloudServerCommandGroupApi client(*api);
     try {
-        groups = co_await client.getCommandTree(serverId);
+        groups = co_await self->m_tasks.guard(client.getCommandTree(serverId));
     } catch (const std::exception &) {
         failed = true;
     }
     // The popup may have closed meanwhile: then the panel is gone and the reply changes nothing.
-    if (!life)
-        co_return;
     self->m_loading = false;
     if (failed)
         self->m_error = QStringLiteral("加载快捷指令失败");

@@ -64,7 +64,7 @@ protected:
 
 private:
     void load();
-    static QCoro::Task<> fetch(CommandShortcutPanel *self, TaskScope::Life life, ApiService *api, QString serverId);
+    static QCoro::Task<> fetch(CommandShortcutPanel *self, ApiService *api, QString serverId);
     void render();
     QWidget *commandRow(const cloud::CloudServerCommand &command, bool indent);
 

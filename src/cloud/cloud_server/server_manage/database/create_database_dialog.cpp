@@ -102,20 +102,19 @@ void CreateDatabaseDialog::submit() {
     if (!nameOk || !remoteOk)
         return;
     setCreating(true);
-    m_tasks.start(
-        runCreate(this, m_tasks.life(), &m_api, &m_toasts, m_serverId, m_name->text(), m_remote->text(), m_onSuccess));
+    m_tasks.start(runCreate(this, &m_api, &m_toasts, m_serverId, m_name->text(), m_remote->text(), m_onSuccess));
 }
 
-QCoro::Task<void> CreateDatabaseDialog::runCreate(CreateDatabaseDialog *self, TaskScope::Life life, ApiService *api,
-                                                  Toaster *toasts, QString serverId, QString name, QString remote,
+QCoro::Task<void> CreateDatabaseDialog::runCreate(CreateDatabaseDialog *self, ApiService *api, Toaster *toasts,
+                                                  QString serverId, QString name, QString remote,
                                                   std::function<void()> onSuccess) {
     bool ok = true;
     try {
-        co_await cloud::ServersApi(*api).createDatabase(serverId, name, remote);
+        co_await self->m_tasks.guard(cloud::ServersApi(*api).createDatabase(serverId, name, remote));
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (!ok) {
         self->setCreating(false);

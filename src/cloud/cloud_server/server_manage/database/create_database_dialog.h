@@ -41,9 +41,8 @@ public:
     void submit();
 
 private:
-    static QCoro::Task<void> runCreate(CreateDatabaseDialog *self, TaskScope::Life life, ApiService *api,
-                                       Toaster *toasts, QString serverId, QString name, QString remote,
-                                       std::function<void()> onSuccess);
+    static QCoro::Task<void> runCreate(CreateDatabaseDialog *self, ApiService *api, Toaster *toasts, QString serverId,
+                                       QString name, QString remote, std::function<void()> onSuccess);
     void setCreating(bool creating);
 
     ApiService &m_api;

@@ -204,7 +204,6 @@ void ServerDatabasePage::deleteDatabase(const cloud::ServerDatabase &database) {
 }
 
 QCoro::Task<void> ServerDatabasePage::runDelete(QString databaseId, QString name) {
-    const TaskScope::Life life = m_tasks.life();
     m_deleting.insert(databaseId);
     refresh();
     ApiService *api = &m_services.api;
@@ -212,17 +211,13 @@ QCoro::Task<void> ServerDatabasePage::runDelete(QString databaseId, QString name
     const QString serverId = m_serverId;
     bool ok = true;
     try {
-        co_await cloud::ServersApi(*api).deleteDatabase(serverId, databaseId);
+        co_await m_tasks.guard(cloud::ServersApi(*api).deleteDatabase(serverId, databaseId));
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!life)
-        co_return;
     if (ok) {
         toasts->showSuccess(QStringLiteral("数据库\"") + name + QStringLiteral("\"已删除"));
-        co_await loadDatabases();
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(loadDatabases());
     }
     m_deleting.remove(databaseId);
     refresh();

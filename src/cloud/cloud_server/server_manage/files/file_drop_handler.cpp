@@ -70,18 +70,17 @@ void FileDropHandler::dropOnFolder(const QList<FileItem> &items, const FileItem 
     QString target = folder.path;
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
-    m_tasks.start(runMove(this, m_tasks.life(), items, target, target, true));
+    m_tasks.start(runMove(this, items, target, target, true));
 }
 
 void FileDropHandler::dropOnPath(const QList<FileItem> &items, const QString &relativeTarget) {
     if (items.isEmpty() || relativeTarget.isEmpty())
         return;
-    m_tasks.start(runMove(this, m_tasks.life(), items, relativeTarget,
-                          getAbsolutePath(m_page.currentPath(), relativeTarget), false));
+    m_tasks.start(runMove(this, items, relativeTarget, getAbsolutePath(m_page.currentPath(), relativeTarget), false));
 }
 
-QCoro::Task<> FileDropHandler::runMove(FileDropHandler *self, TaskScope::Life life, QList<FileItem> items,
-                                       QString target, QString absoluteTarget, bool announce) {
+QCoro::Task<> FileDropHandler::runMove(FileDropHandler *self, QList<FileItem> items, QString target,
+                                       QString absoluteTarget, bool announce) {
     QList<cloud::FileMove> moves;
     QSet<QString> moved;
     for (const FileItem &item : items) {
@@ -91,12 +90,10 @@ QCoro::Task<> FileDropHandler::runMove(FileDropHandler *self, TaskScope::Life li
     const QString folder = self->m_page.currentPath();
     cloud::ServersApi api(self->m_services.api);
     try {
-        co_await api.moveFiles(self->m_page.serverId(), folder, moves);
+        co_await self->m_tasks.guard(api.moveFiles(self->m_page.serverId(), folder, moves));
     } catch (const std::exception &) {
         co_return; // the request layer has told the user; the entries stay
     }
-    if (!life)
-        co_return;
     self->m_page.invalidateCache(folder);
     self->m_page.invalidateCache(absoluteTarget);
     if (announce)

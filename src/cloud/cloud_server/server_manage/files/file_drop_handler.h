@@ -49,8 +49,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<> runMove(FileDropHandler *self, TaskScope::Life life, QList<cloud::FileItem> items,
-                                 QString target, QString absoluteTarget, bool announce);
+    static QCoro::Task<> runMove(FileDropHandler *self, QList<cloud::FileItem> items, QString target,
+                                 QString absoluteTarget, bool announce);
     void setDragOver(bool over);
 
     ServerFilesPage &m_page;

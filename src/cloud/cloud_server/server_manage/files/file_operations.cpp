@@ -194,20 +194,18 @@ void FileOperations::createNewFile() {
 
 // Duplicate, delete, compress, decompress.
 
-void FileOperations::copyFile(const FileItem &entry) { m_tasks.start(runCopy(this, m_tasks.life(), entry)); }
+void FileOperations::copyFile(const FileItem &entry) { m_tasks.start(runCopy(this, entry)); }
 
-QCoro::Task<> FileOperations::runCopy(FileOperations *self, TaskScope::Life life, FileItem entry) {
+QCoro::Task<> FileOperations::runCopy(FileOperations *self, FileItem entry) {
     self->m_services.toasts.showInfo(QStringLiteral("正在复制文件..."));
     const QString folder = self->m_page.currentPath();
     cloud::ServersApi api(self->m_services.api.quiet());
     QString error;
     try {
-        co_await api.copyFile(self->m_page.serverId(), entry.path);
+        co_await self->m_tasks.guard(api.copyFile(self->m_page.serverId(), entry.path));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     if (!error.isNull()) {
         self->m_services.toasts.showError(QStringLiteral("复制文件失败: ") + error);
         co_return;
@@ -253,20 +251,18 @@ void FileOperations::compressFiles() {
     QStringList names;
     for (const FileItem &item : entries)
         names.append(item.name);
-    m_tasks.start(runCompress(this, m_tasks.life(), names));
+    m_tasks.start(runCompress(this, names));
 }
 
-QCoro::Task<> FileOperations::runCompress(FileOperations *self, TaskScope::Life life, QStringList names) {
+QCoro::Task<> FileOperations::runCompress(FileOperations *self, QStringList names) {
     self->m_services.toasts.showInfo(QStringLiteral("正在压缩文件..."));
     const QString folder = self->m_page.currentPath();
     cloud::ServersApi api(self->m_services.api);
     try {
-        co_await api.compressFiles(self->m_page.serverId(), folder, names);
+        co_await self->m_tasks.guard(api.compressFiles(self->m_page.serverId(), folder, names));
     } catch (const std::exception &) {
         co_return;
     }
-    if (!life)
-        co_return;
     self->m_page.invalidateCache(folder);
     self->m_services.toasts.showSuccess(QStringLiteral("压缩成功"));
     self->m_page.refreshCurrentFolder();
@@ -297,20 +293,18 @@ void FileOperations::downloadFile(const FileItem &entry) {
         m_services.toasts.showInfo(QStringLiteral("文件夹不能下载"));
         return;
     }
-    m_tasks.start(runDownload(this, m_tasks.life(), entry));
+    m_tasks.start(runDownload(this, entry));
 }
 
-QCoro::Task<> FileOperations::runDownload(FileOperations *self, TaskScope::Life life, FileItem entry) {
+QCoro::Task<> FileOperations::runDownload(FileOperations *self, FileItem entry) {
     cloud::ServersApi api(self->m_services.api.quiet());
     QString link;
     QString error;
     try {
-        link = co_await api.getDownloadFileUrl(self->m_page.serverId(), entry.path);
+        link = co_await self->m_tasks.guard(api.getDownloadFileUrl(self->m_page.serverId(), entry.path));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return; // the page has gone
     if (!error.isNull()) {
         self->m_services.toasts.showError(QStringLiteral("获取下载链接失败: ") + error);
         co_return;
@@ -348,11 +342,14 @@ void FileOperations::openFile(const FileItem &entry) {
 
 // Uploads.
 
-void FileOperations::uploadFile() { m_tasks.start(runUpload(this, m_tasks.life())); }
+void FileOperations::uploadFile() { m_tasks.start(runUpload(this)); }
 
-QCoro::Task<> FileOperations::runUpload(FileOperations *self, TaskScope::Life life) {
-    const std::optional<cloud::UploadType> type = co_await cloud::UploadTypeDialog::show(&self->m_page);
-    if (!life || !type || *type == cloud::UploadType::cancel)
+QCoro::Task<> FileOperations::runUpload(FileOperations *self) {
+    // Not for the waits, which the guard covers: a picker runs its own event loop, and the page may go there.
+    const TaskScope::Life life = self->m_tasks.life();
+    const std::optional<cloud::UploadType> type =
+        co_await self->m_tasks.guard(cloud::UploadTypeDialog::show(&self->m_page));
+    if (!type || *type == cloud::UploadType::cancel)
         co_return;
     if (*type == cloud::UploadType::files) {
         const QStringList picked = self->m_pickers.files ? self->m_pickers.files() : QStringList();
@@ -423,10 +420,10 @@ void FileOperations::handleFolderSelected(const QString &folder) {
         m_services.toasts.showInfo(QStringLiteral("文件夹为空或未选择文件"));
         return;
     }
-    m_tasks.start(runFolderUpload(this, m_tasks.life(), folder));
+    m_tasks.start(runFolderUpload(this, folder));
 }
 
-QCoro::Task<> FileOperations::runFolderUpload(FileOperations *self, TaskScope::Life life, QString folder) {
+QCoro::Task<> FileOperations::runFolderUpload(FileOperations *self, QString folder) {
     using Walk = std::optional<QList<LocalUploadFile>>;
     auto promise = std::make_shared<QPromise<Walk>>();
     QFuture<Walk> walked = promise->future();
@@ -435,8 +432,8 @@ QCoro::Task<> FileOperations::runFolderUpload(FileOperations *self, TaskScope::L
         promise->addResult(getAllFilesFromFolder(folder));
         promise->finish();
     });
-    const Walk files = co_await walked;
-    if (!life || !files)
+    const Walk files = co_await self->m_tasks.guard(std::move(walked));
+    if (!files)
         co_return;
     if (files->isEmpty()) {
         self->m_services.toasts.showInfo(QStringLiteral("文件夹为空或未选择文件"));

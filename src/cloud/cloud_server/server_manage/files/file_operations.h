@@ -65,13 +65,13 @@ private:
                                                              bool isFolder, QString name);
     static QCoro::Task<> runCreateFolder(QPointer<FileOperations> self);
     static QCoro::Task<std::optional<QString>> confirmCreateFolder(QPointer<FileOperations> self, QString name);
-    static QCoro::Task<> runCopy(FileOperations *self, TaskScope::Life life, cloud::FileItem entry);
+    static QCoro::Task<> runCopy(FileOperations *self, cloud::FileItem entry);
     static QCoro::Task<> runDelete(QPointer<FileOperations> self, QList<cloud::FileItem> entries);
-    static QCoro::Task<> runCompress(FileOperations *self, TaskScope::Life life, QStringList names);
+    static QCoro::Task<> runCompress(FileOperations *self, QStringList names);
     static QCoro::Task<> runDecompress(QPointer<FileOperations> self, cloud::FileItem entry);
-    static QCoro::Task<> runDownload(FileOperations *self, TaskScope::Life life, cloud::FileItem entry);
-    static QCoro::Task<> runUpload(FileOperations *self, TaskScope::Life life);
-    static QCoro::Task<> runFolderUpload(FileOperations *self, TaskScope::Life life, QString folder);
+    static QCoro::Task<> runDownload(FileOperations *self, cloud::FileItem entry);
+    static QCoro::Task<> runUpload(FileOperations *self);
+    static QCoro::Task<> runFolderUpload(FileOperations *self, QString folder);
     void reload(const QString &folder);
 
     ServerFilesPage &m_page;

@@ -226,7 +226,6 @@ void ServerFilesPage::refreshFolderFromServer(bool showLoading, const QString &p
 }
 
 QCoro::Task<> ServerFilesPage::runListing(QString path) {
-    const TaskScope::Life life = m_tasks.life();
     cloud::ServersApi api(m_services.api);
     const QString serverId = m_serverId;
     while (true) {
@@ -237,13 +236,11 @@ QCoro::Task<> ServerFilesPage::runListing(QString path) {
         bool failed = false;
         QList<FileItem> items;
         try {
-            const QList<cloud::ServerFile> listing = co_await api.getFilesList(serverId, path);
+            const QList<cloud::ServerFile> listing = co_await m_tasks.guard(api.getFilesList(serverId, path));
             items = FileItem::fromListing(listing, path);
         } catch (const std::exception &) {
             failed = true; // the request layer has shown its toast
         }
-        if (!life)
-            co_return;
         const bool current = path == m_currentPath;
         // A folder shown afresh that did not list says so, rather than showing the folder before it or nothing;
         // a background refresh that failed keeps what shows.

@@ -248,20 +248,17 @@ void ServerGameSettingsPage::load() {
     m_loading = true;
     m_error.reset();
     showView();
-    m_tasks.start(runLoad(this, m_tasks.life(), &m_services.api, m_serverId));
+    m_tasks.start(runLoad(this, &m_services.api, m_serverId));
 }
 
-QCoro::Task<void> ServerGameSettingsPage::runLoad(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
-                                                  QString serverId) {
+QCoro::Task<void> ServerGameSettingsPage::runLoad(ServerGameSettingsPage *self, ApiService *api, QString serverId) {
     QList<cloud::GameConfigGroup> groups;
     std::optional<QString> error;
     try {
-        groups = co_await cloud::CloudServerSettingApi(*api).getGameConfig(serverId);
+        groups = co_await self->m_tasks.guard(cloud::CloudServerSettingApi(*api).getGameConfig(serverId));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     self->m_loading = false;
     if (error) {
         self->m_error = error;
@@ -386,13 +383,15 @@ void ServerGameSettingsPage::save() {
         return;
     m_saving = true;
     showSave();
-    m_tasks.start(runSave(this, m_tasks.life(), &m_services.api, &m_services.toasts, m_serverId, submitData()));
+    m_tasks.startOutliving(
+        runSave(this, m_tasks.life(), &m_services.api, &m_services.toasts, m_serverId, submitData()));
 }
 
 QCoro::Task<void> ServerGameSettingsPage::runSave(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
                                                   Toaster *toasts, QString serverId, QJsonArray body) {
     bool ok = true;
     try {
+        // unguarded: a save once asked for is not aborted by the page going, and is told of (the life below)
         co_await cloud::CloudServerSettingApi(*api).saveGameConfig(serverId, body);
     } catch (const std::exception &) {
         ok = false;

@@ -73,8 +73,7 @@ public:
     void openResult(int index);
 
 private:
-    static QCoro::Task<void> runLoad(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
-                                     QString serverId);
+    static QCoro::Task<void> runLoad(ServerGameSettingsPage *self, ApiService *api, QString serverId);
     static QCoro::Task<void> runSave(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
                                      Toaster *toasts, QString serverId, QJsonArray body);
     static QString keyOf(int groupIndex, const QString &id);

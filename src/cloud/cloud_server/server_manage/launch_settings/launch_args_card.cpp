@@ -88,14 +88,13 @@ void LaunchArgsCard::load() {
         return;
     m_loading = true;
     updateLayout();
-    m_tasks.start(runLoad(this, m_tasks.life(), &m_api, m_serverId));
+    m_tasks.start(runLoad(this, &m_api, m_serverId));
 }
 
-QCoro::Task<void> LaunchArgsCard::runLoad(LaunchArgsCard *self, TaskScope::Life life, ApiService *api,
-                                          QString serverId) {
+QCoro::Task<void> LaunchArgsCard::runLoad(LaunchArgsCard *self, ApiService *api, QString serverId) {
     std::optional<QList<cloud::StartupVariable>> loaded;
     try {
-        const QJsonArray list = co_await cloud::ServersApi(*api).getStartupVariables(serverId);
+        const QJsonArray list = co_await self->m_tasks.guard(cloud::ServersApi(*api).getStartupVariables(serverId));
         QList<cloud::StartupVariable> variables;
         for (const QJsonValue &item : list)
             variables.append(cloud::StartupVariable::fromJson(item.toObject()));
@@ -103,8 +102,6 @@ QCoro::Task<void> LaunchArgsCard::runLoad(LaunchArgsCard *self, TaskScope::Life 
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("加载启动参数失败: ") + QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     if (loaded)
         self->apply(*loaded);
     self->m_failed = !loaded;
@@ -198,13 +195,14 @@ void LaunchArgsCard::save(const QString &env, const QString &value) {
         return;
     m_saving.insert(env);
     showSaving(env);
-    m_tasks.start(runSave(this, m_tasks.life(), &m_api, &m_toasts, m_serverId, env, value));
+    m_tasks.startOutliving(runSave(this, m_tasks.life(), &m_api, &m_toasts, m_serverId, env, value));
 }
 
 QCoro::Task<void> LaunchArgsCard::runSave(LaunchArgsCard *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
                                           QString serverId, QString env, QString value) {
     bool ok = true;
     try {
+        // unguarded: the change is saved, and told of, also when the card goes meanwhile (the life below)
         co_await cloud::ServersApi(*api).updateStartup(serverId, env, value);
     } catch (const std::exception &) {
         ok = false;

@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<void> runLoad(LaunchArgsCard *self, TaskScope::Life life, ApiService *api, QString serverId);
+    static QCoro::Task<void> runLoad(LaunchArgsCard *self, ApiService *api, QString serverId);
     static QCoro::Task<void> runSave(LaunchArgsCard *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
                                      QString serverId, QString env, QString value);
     void apply(const QList<cloud::StartupVariable> &variables);

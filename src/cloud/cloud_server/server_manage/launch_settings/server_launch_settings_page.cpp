@@ -336,19 +336,17 @@ void ServerLaunchSettingsPage::updateServerName(const QString &name) {
     m_updatingName = true;
     m_baselineName = name;
     showName();
-    m_tasks.start(runRename(this, m_tasks.life(), m_services, m_serverId, name));
+    m_tasks.start(runRename(this, m_services, m_serverId, name));
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runRename(ServerLaunchSettingsPage *self, TaskScope::Life life,
-                                                      ServerManageServices services, QString serverId, QString name) {
+QCoro::Task<void> ServerLaunchSettingsPage::runRename(ServerLaunchSettingsPage *self, ServerManageServices services,
+                                                      QString serverId, QString name) {
     bool ok = true;
     try {
-        co_await cloud::ServersApi(services.api).renameServer(serverId, name);
+        co_await self->m_tasks.guard(cloud::ServersApi(services.api).renameServer(serverId, name));
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!life)
-        co_return;
     if (ok) {
         services.servers.updateLaunchSettings(serverId, {.name = name});
         services.toasts.showSuccess(QStringLiteral("服务器名称已更新"));
@@ -362,19 +360,17 @@ void ServerLaunchSettingsPage::updateAutoRenew(bool on) {
         return;
     m_updatingAutoRenew = true;
     showRenew();
-    m_tasks.start(runAutoRenew(this, m_tasks.life(), m_services, m_serverId, on));
+    m_tasks.start(runAutoRenew(this, m_services, m_serverId, on));
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(ServerLaunchSettingsPage *self, TaskScope::Life life,
-                                                         ServerManageServices services, QString serverId, bool on) {
+QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(ServerLaunchSettingsPage *self, ServerManageServices services,
+                                                         QString serverId, bool on) {
     bool ok = true;
     try {
-        co_await cloud::ServersApi(services.api).updateAutoRenew(serverId, on ? 1 : 0);
+        co_await self->m_tasks.guard(cloud::ServersApi(services.api).updateAutoRenew(serverId, on ? 1 : 0));
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!life)
-        co_return;
     if (ok) {
         self->m_autoRenew = on;
         services.servers.updateLaunchSettings(serverId, {.autoRenew = on ? 1 : 0});
@@ -399,20 +395,17 @@ void ServerLaunchSettingsPage::updateDockerImage(const QString &label) {
         return;
     m_updatingImage = true;
     showImage();
-    m_tasks.start(runImage(this, m_tasks.life(), m_services, m_serverId, label, image));
+    m_tasks.start(runImage(this, m_services, m_serverId, label, image));
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runImage(ServerLaunchSettingsPage *self, TaskScope::Life life,
-                                                     ServerManageServices services, QString serverId, QString label,
-                                                     QString image) {
+QCoro::Task<void> ServerLaunchSettingsPage::runImage(ServerLaunchSettingsPage *self, ServerManageServices services,
+                                                     QString serverId, QString label, QString image) {
     bool ok = true;
     try {
-        co_await cloud::ServersApi(services.api).updateDockerImage(serverId, image);
+        co_await self->m_tasks.guard(cloud::ServersApi(services.api).updateDockerImage(serverId, image));
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!life)
-        co_return;
     if (ok) {
         self->m_imageRef = image;
         services.servers.updateLaunchSettings(serverId, {.image = image});
@@ -431,7 +424,7 @@ void ServerLaunchSettingsPage::showReinstallConfirmation() {
         if (self && !self->m_reinstalling) {
             self->m_reinstalling = true;
             self->showReinstall();
-            self->m_tasks.start(runReinstall(self, self->m_tasks.life(), self->m_services, self->m_serverId));
+            self->m_tasks.startOutliving(runReinstall(self, self->m_tasks.life(), self->m_services, self->m_serverId));
         }
         return []() -> QCoro::Task<void> { co_return; }();
     };
@@ -444,6 +437,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runReinstall(ServerLaunchSettingsPag
                                                          ServerManageServices services, QString serverId) {
     bool ok = true;
     try {
+        // unguarded: a reinstall once asked for is not aborted by the page going, and is told of (the life below)
         co_await cloud::ServersApi(services.api).reinstallServer(serverId);
     } catch (const std::exception &) {
         ok = false;

@@ -71,12 +71,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static QCoro::Task<void> runRename(ServerLaunchSettingsPage *self, TaskScope::Life life,
-                                       ServerManageServices services, QString serverId, QString name);
-    static QCoro::Task<void> runAutoRenew(ServerLaunchSettingsPage *self, TaskScope::Life life,
-                                          ServerManageServices services, QString serverId, bool on);
-    static QCoro::Task<void> runImage(ServerLaunchSettingsPage *self, TaskScope::Life life,
-                                      ServerManageServices services, QString serverId, QString label, QString image);
+    static QCoro::Task<void> runRename(ServerLaunchSettingsPage *self, ServerManageServices services, QString serverId,
+                                       QString name);
+    static QCoro::Task<void> runAutoRenew(ServerLaunchSettingsPage *self, ServerManageServices services,
+                                          QString serverId, bool on);
+    static QCoro::Task<void> runImage(ServerLaunchSettingsPage *self, ServerManageServices services, QString serverId,
+                                      QString label, QString image);
     static QCoro::Task<void> runReinstall(ServerLaunchSettingsPage *self, TaskScope::Life life,
                                           ServerManageServices services, QString serverId);
     QWidget *buildInfoCard();

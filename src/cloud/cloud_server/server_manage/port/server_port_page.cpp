@@ -136,18 +136,15 @@ void ServerPortPage::updatePortNotes(const cloud::ServerPort &port, const QStrin
 }
 
 QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text) {
-    const TaskScope::Life life = m_tasks.life();
     // The page says what failed; the request layer stays quiet.
     cloud::ServersApi servers(m_services.api.quiet());
     std::optional<QString> failure;
     try {
         auto saving = servers.updateNetworkNotes(m_serverId, port.id, text);
-        co_await saving;
+        co_await m_tasks.guard(std::move(saving));
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!life)
-        co_return;
     // A newer note for this port went out meanwhile: its reply decides what the port keeps.
     if (m_sendingNotes.value(port.id) != text)
         co_return;
@@ -173,19 +170,16 @@ void ServerPortPage::setDefaultPort(const cloud::ServerPort &port) {
 }
 
 QCoro::Task<void> ServerPortPage::setDefault(cloud::ServerPort port) {
-    const TaskScope::Life life = m_tasks.life();
     m_settingDefaultId = port.id;
     syncRows();
     cloud::ServersApi servers(m_services.api.quiet());
     std::optional<QString> failure;
     try {
         auto setting = servers.setDefaultNetwork(m_serverId, port.id);
-        co_await setting;
+        co_await m_tasks.guard(std::move(setting));
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!life)
-        co_return;
     // Another port pressed meanwhile keeps its own busy button until its own reply.
     if (m_settingDefaultId == port.id)
         m_settingDefaultId.reset();

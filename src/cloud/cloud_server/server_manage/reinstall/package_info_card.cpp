@@ -196,7 +196,7 @@ PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServ
 void PackageInfoCard::fetch() {
     m_loading = true;
     m_stack->setCurrentIndex(0);
-    m_tasks.start(runFetch(this, m_tasks.life(), &m_services.api, m_serverId));
+    m_tasks.start(runFetch(this, &m_services.api, m_serverId));
 }
 
 void PackageInfoCard::buildContent() {
@@ -298,18 +298,15 @@ void PackageInfoCard::buildContent() {
     m_stack->addWidget(m_content);
 }
 
-QCoro::Task<void> PackageInfoCard::runFetch(PackageInfoCard *self, TaskScope::Life life, ApiService *api,
-                                            QString serverId) {
+QCoro::Task<void> PackageInfoCard::runFetch(PackageInfoCard *self, ApiService *api, QString serverId) {
     std::optional<cloud::IntegrationPackage> package;
     bool failed = false;
     try {
-        package = co_await cloud::ServersApi(*api).getIntegrationPackage(serverId);
+        package = co_await self->m_tasks.guard(cloud::ServersApi(*api).getIntegrationPackage(serverId));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("获取整合包信息失败: ") + QString::fromUtf8(e.what());
         failed = true;
     }
-    if (!life)
-        co_return;
     self->m_loading = false;
     if (failed) {
         // Not "no package": the failure shows with 重试.

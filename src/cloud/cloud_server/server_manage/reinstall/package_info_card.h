@@ -62,7 +62,7 @@ public:
     QLabel *authorLabel() const { return m_author; }
 
 private:
-    static QCoro::Task<void> runFetch(PackageInfoCard *self, TaskScope::Life life, ApiService *api, QString serverId);
+    static QCoro::Task<void> runFetch(PackageInfoCard *self, ApiService *api, QString serverId);
     void buildContent();
     void fetch();
     void showPackage();

@@ -175,18 +175,17 @@ void ServerUpgradePage::fetchNodes() {
     m_nodesLoading = true;
     m_nodesFailed = false;
     render();
-    m_tasks.start(runNodes(this, m_tasks.life(), m_nodeGeneration.next(), &m_services.manage.api));
+    m_tasks.start(runNodes(this, m_nodeGeneration.next(), &m_services.manage.api));
 }
 
-QCoro::Task<void> ServerUpgradePage::runNodes(ServerUpgradePage *self, TaskScope::Life life, quint64 ticket,
-                                              ApiService *api) {
+QCoro::Task<void> ServerUpgradePage::runNodes(ServerUpgradePage *self, quint64 ticket, ApiService *api) {
     std::optional<QList<cloud::ProcessorNode>> nodes;
     try {
-        nodes = co_await cloud::NodesApi(*api).getNodes(true);
+        nodes = co_await self->m_tasks.guard(cloud::NodesApi(*api).getNodes(true));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error loading data: ") + QString::fromUtf8(e.what());
     }
-    if (!life || !self->m_nodeGeneration.isCurrent(ticket))
+    if (!self->m_nodeGeneration.isCurrent(ticket))
         co_return;
     if (nodes)
         self->m_nodes = *nodes;
@@ -276,17 +275,14 @@ void ServerUpgradePage::upgrade() {
     std::function<QCoro::Task<void>()> refresh = m_services.refreshServerList;
     order.onPaid = [self, refresh] {
         if (self)
-            self->m_tasks.start(afterPayment(self, self->m_tasks.life(), refresh));
+            self->m_tasks.start(afterPayment(self, refresh));
     };
     m_tasks.start(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
-QCoro::Task<void> ServerUpgradePage::afterPayment(ServerUpgradePage *self, TaskScope::Life life,
-                                                  std::function<QCoro::Task<void>()> refresh) {
+QCoro::Task<void> ServerUpgradePage::afterPayment(ServerUpgradePage *self, std::function<QCoro::Task<void>()> refresh) {
     if (refresh)
-        co_await refresh();
-    if (!life)
-        co_return;
+        co_await self->m_tasks.guard(refresh());
     self->resetPrice();
     self->m_couponId.clear();
     self->loadData();

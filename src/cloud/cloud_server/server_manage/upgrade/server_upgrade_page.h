@@ -69,9 +69,8 @@ public:
 private:
     void loadData();
     void fetchNodes();
-    static QCoro::Task<void> runNodes(ServerUpgradePage *self, TaskScope::Life life, quint64 ticket, ApiService *api);
-    static QCoro::Task<void> afterPayment(ServerUpgradePage *self, TaskScope::Life life,
-                                          std::function<QCoro::Task<void>()> refresh);
+    static QCoro::Task<void> runNodes(ServerUpgradePage *self, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> afterPayment(ServerUpgradePage *self, std::function<QCoro::Task<void>()> refresh);
     void followServer();
     void fillBoxes();
     void fetchPrice();

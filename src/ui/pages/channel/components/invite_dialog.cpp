@@ -136,13 +136,12 @@ QString InviteDialog::expireTimeText(const std::optional<QDateTime> &expireTime,
 }
 
 QCoro::Task<void> InviteDialog::loadInviteCode(InviteDialog *self) {
-    const TaskScope::Life life = self->m_tasks.life();
     // The dialog says what failed; the request layer stays quiet.
     ChannelInviteApi invites(self->m_services.api.quiet());
     try {
         auto call = invites.getInviteCode(self->m_channelId, self->m_channelSonId);
-        const QJsonObject reply = co_await call;
-        if (!life || self->isClosing())
+        const QJsonObject reply = co_await self->m_tasks.guard(std::move(call));
+        if (self->isClosing())
             co_return;
         self->m_link = QString::fromUtf8(build::kSiteUrl) + QStringLiteral("/invite/") +
                        reply.value(QStringLiteral("inviteCode")).toString();
@@ -151,7 +150,7 @@ QCoro::Task<void> InviteDialog::loadInviteCode(InviteDialog *self) {
         self->m_linkFailed = false;
         self->m_countdown->start();
     } catch (const std::exception &e) {
-        if (!life || self->isClosing())
+        if (self->isClosing())
             co_return;
         self->m_loading = false;
         self->m_linkFailed = true;
@@ -188,7 +187,7 @@ void InviteDialog::copyInviteLink() {
 void InviteDialog::invite(const FriendInfo &info) {
     m_inviting.insert(info.sessionId);
     syncFriends();
-    m_tasks.start(sendInvite(this, &m_services.api, &m_services.toasts, m_channelId, m_channelSonId, info));
+    m_tasks.startOutliving(sendInvite(this, &m_services.api, &m_services.toasts, m_channelId, m_channelSonId, info));
 }
 
 QCoro::Task<void> InviteDialog::sendInvite(InviteDialog *self, ApiService *api, Toaster *toasts, QString channelId,
@@ -198,6 +197,7 @@ QCoro::Task<void> InviteDialog::sendInvite(InviteDialog *self, ApiService *api, 
     try {
         ChannelInviteApi invites(api->quiet());
         auto call = invites.sendInvite(channelId, channelSonId, info.sessionId);
+        // unguarded: an invitation once sent is told of also when the dialog goes (the life below)
         co_await call;
         sent = true;
         toasts->showSuccess(QStringLiteral("已向 ") + info.nickname + QStringLiteral(" 发送邀请"));

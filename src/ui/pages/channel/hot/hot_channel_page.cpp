@@ -120,17 +120,16 @@ void HotChannelPage::load() {
 }
 
 QCoro::Task<void> HotChannelPage::fetch(std::optional<QString> keyword, quint64 ticket) {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<QList<ChannelHotChannel>> reply;
     try {
         ChannelHotApi hot(m_api);
         auto request = hot.getHotChannels(std::move(keyword));
-        reply = co_await request;
+        reply = co_await m_tasks.guard(std::move(request));
     } catch (...) {
         // The request's own toast told the member; the cards shown before stay.
     }
     // A search typed meanwhile has a newer request whose reply decides.
-    if (!life || !m_requests.isCurrent(ticket))
+    if (!m_requests.isCurrent(ticket))
         co_return;
     m_loading = false;
     m_failed = !reply;

@@ -161,16 +161,13 @@ void ChannelInvitePage::show(View view) {
 }
 
 QCoro::Task<void> ChannelInvitePage::load() {
-    const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     std::optional<ChannelInviteInfo> info;
     try {
         auto lookup = invites.getInviteInfo(m_code);
-        info = co_await lookup;
+        info = co_await m_tasks.guard(std::move(lookup));
     } catch (...) {
     }
-    if (!life)
-        co_return;
     if (!info) {
         m_services.toasts.showError(QStringLiteral("获取邀请信息失败"));
         show(View::invalid);
@@ -179,11 +176,10 @@ QCoro::Task<void> ChannelInvitePage::load() {
     m_info = info;
     show(View::invitation);
     auto offering = handOver();
-    co_await offering;
+    co_await m_tasks.guard(std::move(offering));
 }
 
 QCoro::Task<void> ChannelInvitePage::handOver() {
-    const TaskScope::Life life = m_tasks.life();
     if (!m_info)
         co_return;
     QNetworkRequest request(m_services.handOverUrl);
@@ -197,9 +193,7 @@ QCoro::Task<void> ChannelInvitePage::handOver() {
     // Whatever answers on the port is read no further than an answer of the client's own could be long; the
     // transfer then stalls and times out, and counts as not taken.
     reply->setReadBufferSize(HttpService::kMaxAnswerBytes + 1);
-    co_await reply.get();
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(reply.get());
     // Anything but a 200 saying so counts as not taken, silently.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool taken = HttpService::answerTakesInvitation(status, reply->read(HttpService::kMaxAnswerBytes + 1));
@@ -224,22 +218,17 @@ void ChannelInvitePage::handleContinue() {
 }
 
 QCoro::Task<void> ChannelInvitePage::joinHere() {
-    const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     ChannelProvider *channels = &m_services.channels;
     try {
         auto joining = invites.joinChannel(m_code);
-        const JoinChannelResult joined = co_await joining;
+        const JoinChannelResult joined = co_await m_tasks.guard(std::move(joining));
         auto reloading = channels->loadChannels();
-        co_await reloading;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(reloading));
         go(m_services.navigator, QStringLiteral("/channel/") + joined.id + QLatin1Char('/') + joined.defaultChannel);
     } catch (...) {
         // The request's own toast is the only message.
     }
-    if (!life)
-        co_return;
     m_busy = false;
     if (m_mainButton)
         m_mainButton->setLoading(false);

@@ -112,7 +112,6 @@ QWidget *BasicSettingsPage::coverTile() const { return m_form->coverTile(); }
 QList<ColorPresetItem *> BasicSettingsPage::swatches() const { return m_form->swatches(); }
 
 QCoro::Task<void> BasicSettingsPage::load() {
-    const TaskScope::Life life = m_tasks.life();
     m_state.setLoading(true);
     m_stack->setCurrentIndex(0);
     ChannelApi channels(m_services.api);
@@ -125,17 +124,15 @@ QCoro::Task<void> BasicSettingsPage::load() {
     // and the default channels need the list as much as the card needs the record.
     bool failed = false;
     try {
-        info = co_await infoTask;
+        info = co_await m_tasks.guard(std::move(infoTask));
     } catch (const std::exception &) {
         failed = true;
     }
     try {
-        list = co_await listTask;
+        list = co_await m_tasks.guard(std::move(listTask));
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!life)
-        co_return;
     m_state.setLoading(false);
     m_loadFailed = failed || !info;
     if (m_loadFailed) {
@@ -235,7 +232,7 @@ QCoro::Task<void> BasicSettingsPage::pickPicture(bool icon) {
     };
     const QString title = icon ? QStringLiteral("选择服务器图标") : QStringLiteral("选择服务器封面");
     const double ratio = icon ? 1.0 : 16.0 / 9.0;
-    co_await ImagePickerDialog::show(this, source, onSelected, title, ratio, false, icon);
+    co_await m_tasks.guard(ImagePickerDialog::show(this, source, onSelected, title, ratio, false, icon));
 }
 
 void BasicSettingsPage::takeIcon(const QJsonObject &selection) {
@@ -273,7 +270,6 @@ void BasicSettingsPage::save() {
 }
 
 QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
-    const TaskScope::Life life = m_tasks.life();
     const QString icon = m_state.currentIcon();
     const QString cover = m_state.currentCover();
     const QString intro = m_state.currentIntro();
@@ -282,12 +278,10 @@ QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
     try {
         // The page says the save failed; the request layer stays quiet.
         ChannelApi channels(m_services.api.quiet());
-        co_await channels.updateChannelInfo(m_channelId, name, icon, cover, intro, colorId);
+        co_await m_tasks.guard(channels.updateChannelInfo(m_channelId, name, icon, cover, intro, colorId));
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!life)
-        co_return;
     setSaving(false);
     if (failed) {
         m_services.toasts.showError(QStringLiteral("保存失败，请重试"));
@@ -317,16 +311,15 @@ void BasicSettingsPage::copyInviteId() {
 
 QCoro::Task<void> BasicSettingsPage::sendImmediate(Immediate which, std::function<QCoro::Task<void>(ChannelApi &)> send,
                                                    std::function<void()> undo) {
-    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_immediate[which].next();
     ChannelApi channels(m_services.api);
     try {
         auto running = send(channels);
-        co_await running;
+        co_await m_tasks.guard(std::move(running));
     } catch (const std::exception &) {
         // The server kept its value (the REST client has said why): show that one again, unless a
         // later choice of the same control is on its way.
-        if (life && m_immediate[which].isCurrent(ticket))
+        if (m_immediate[which].isCurrent(ticket))
             undo();
     }
 }

@@ -127,7 +127,7 @@ void ChangeRoleDialog::save() {
     if (m_saving || isClosing())
         return;
     setSaving(true);
-    m_tasks.start(runSave(this, &m_api, m_channelId, m_userId, m_selection, m_onSaved));
+    m_tasks.startOutliving(runSave(this, &m_api, m_channelId, m_userId, m_selection, m_onSaved));
 }
 
 QCoro::Task<void> ChangeRoleDialog::runSave(ChangeRoleDialog *self, ApiService *api, QString channelId, QString userId,
@@ -137,6 +137,7 @@ QCoro::Task<void> ChangeRoleDialog::runSave(ChangeRoleDialog *self, ApiService *
     bool ok = true;
     try {
         auto saving = client.updateUserRoles(channelId, userId, roleIds);
+        // unguarded: a change once saved reaches its caller also when the dialog goes (the life below)
         co_await saving;
     } catch (...) {
         ok = false; // the REST client has shown the error

@@ -78,17 +78,14 @@ void ChannelBasicSettingsPage::setSaving(bool saving) {
 }
 
 QCoro::Task<void> ChannelBasicSettingsPage::load() {
-    const TaskScope::Life life = m_tasks.life();
     setLoading(true);
     std::optional<ChannelSonAssistance> record;
     try {
         ChannelSonApi sons(m_api);
-        record = co_await sons.getSonAssistance(m_channelSonId);
+        record = co_await m_tasks.guard(sons.getSonAssistance(m_channelSonId));
     } catch (const std::exception &) {
         // The REST client has shown its error; the page offers another try.
     }
-    if (!life)
-        co_return;
     m_loadFailed = !record;
     if (m_loadFailed)
         m_saveBar->setBarVisible(false);
@@ -121,7 +118,6 @@ void ChannelBasicSettingsPage::save() {
 }
 
 QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString description) {
-    const TaskScope::Life life = m_tasks.life();
     const QString trimmedDescription = description.trimmed();
     const std::optional<QString> sentDescription =
         trimmedDescription.isEmpty() ? std::nullopt : std::optional<QString>(trimmedDescription);
@@ -129,12 +125,10 @@ QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString descri
     try {
         // The page says what failed; the request layer stays quiet.
         ChannelSonApi sons(m_api.quiet());
-        co_await sons.saveSonAssistance(m_channelSonId, name.trimmed(), sentDescription);
+        co_await m_tasks.guard(sons.saveSonAssistance(m_channelSonId, name.trimmed(), sentDescription));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     setSaving(false);
     if (error) {
         m_toasts.showError(QStringLiteral("保存失败: ") + *error);

@@ -133,16 +133,15 @@ void DeleteChannelDialog::confirm() {
 }
 
 QCoro::Task<void> DeleteChannelDialog::runConfirm(DeleteChannelDialog *self, ConfirmAction action) {
-    const TaskScope::Life life = self->m_tasks.life();
     bool failed = false;
     try {
         auto running = action();
-        co_await running;
+        co_await self->m_tasks.guard(std::move(running));
     } catch (...) {
         // The action has shown its failure; the dialog is ready for another try.
         failed = true;
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (failed) {
         self->m_deleting = false;

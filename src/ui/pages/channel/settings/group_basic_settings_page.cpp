@@ -62,17 +62,14 @@ void GroupBasicSettingsPage::save() {
 }
 
 QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<QString> error;
     try {
         // The page says what failed; the request layer stays quiet.
         ChannelSonGroupApi groups(m_api.quiet());
-        co_await groups.saveGroupAssistance(m_groupId, name);
+        co_await m_tasks.guard(groups.saveGroupAssistance(m_groupId, name));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     setSaving(false);
     if (error) {
         m_toasts.showError(QStringLiteral("保存失败：") + *error);

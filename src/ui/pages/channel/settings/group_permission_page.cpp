@@ -204,11 +204,8 @@ void GroupPermissionPage::showState() {
 QCoro::Task<bool> GroupPermissionPage::loadCatalogue() {
     if (m_catalogue)
         co_return true;
-    const TaskScope::Life life = m_tasks.life();
     try {
-        auto catalogue = co_await m_catalogueApi.getPermissionsByGroup();
-        if (!life)
-            co_return false;
+        auto catalogue = co_await m_tasks.guard(m_catalogueApi.getPermissionsByGroup());
         m_catalogue = std::move(catalogue);
         co_return true;
     } catch (const std::exception &e) {
@@ -231,7 +228,6 @@ QCoro::Task<void> GroupPermissionPage::postEntries(Entries entries) {
 }
 
 QCoro::Task<void> GroupPermissionPage::load() {
-    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     showState();
     // The catalogue (what a picked role or member starts from) loads beside the overrides, once: without it the page
@@ -239,13 +235,11 @@ QCoro::Task<void> GroupPermissionPage::load() {
     auto catalogue = loadCatalogue();
     std::optional<Entries> entries;
     try {
-        entries = co_await fetchEntries();
+        entries = co_await m_tasks.guard(fetchEntries());
     } catch (const std::exception &e) {
         qDebug() << "permission overrides could not be loaded:" << e.what();
     }
-    const bool catalogued = co_await catalogue;
-    if (!life)
-        co_return;
+    const bool catalogued = co_await m_tasks.guard(std::move(catalogue));
     m_loading = false;
     m_loadFailed = !entries || !catalogued;
     if (entries) {
@@ -460,22 +454,17 @@ void GroupPermissionPage::resetChanges() {
 QCoro::Task<void> GroupPermissionPage::saveChanges() {
     if (!m_changed || m_saving || m_loadFailed || m_loading)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     m_saving = true;
     showState();
     const Entries sent = m_entries;
     try {
-        co_await postEntries(sent);
+        co_await m_tasks.guard(postEntries(sent));
     } catch (const std::exception &e) {
-        if (!life)
-            co_return;
         m_toasts.showError(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
         m_saving = false;
         showState();
         co_return;
     }
-    if (!life)
-        co_return;
     m_toasts.showSuccess(QStringLiteral("权限设置已保存"));
     // The server now holds what was sent; edits made while the save ran stay unsaved.
     m_stored = sent;

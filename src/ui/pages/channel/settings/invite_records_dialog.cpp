@@ -110,16 +110,15 @@ void InviteRecordsDialog::loadRecords() {
 
 QCoro::Task<void> InviteRecordsDialog::runFetch(InviteRecordsDialog *self, ApiService *api, QString channelId,
                                                 QString channelInviteId, List::Request request) {
-    const TaskScope::Life life = self->m_tasks.life();
     ChannelInviteRecordApi client(*api);
     std::optional<PaginationResult<ChannelInviteRecord>> page;
     try {
         auto loading = client.getInviteRecordList(channelId, channelInviteId, {request.page, kPageSize});
-        page = co_await loading;
+        page = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取受邀记录列表出错: ") + QString::fromUtf8(error.what());
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     const auto from = self->m_list.apply(request, page);
     if (!from)

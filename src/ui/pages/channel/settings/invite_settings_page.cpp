@@ -149,17 +149,14 @@ void InviteSettingsPage::fetch(List::Request request) {
 
 QCoro::Task<void> InviteSettingsPage::runFetch(InviteSettingsPage *self, ApiService *api, QString channelId,
                                                QString keyword, QString status, List::Request request) {
-    const TaskScope::Life life = self->m_tasks.life();
     ChannelInviteApi client(*api);
     std::optional<PaginationResult<ChannelInvite>> page;
     try {
         auto loading = client.getInviteList(channelId, request.page, keyword, status);
-        page = co_await loading;
+        page = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取邀请链接列表出错: ") + QString::fromUtf8(error.what());
     }
-    if (!life)
-        co_return;
     const auto from = self->m_list.apply(request, page);
     if (!from)
         co_return;

@@ -129,18 +129,15 @@ void MemberSettingsPage::fetch(List::Request request) {
 QCoro::Task<void> MemberSettingsPage::runFetch(MemberSettingsPage *self, ApiService *api, QString channelId,
                                                std::optional<QString> roleId, std::optional<QString> keyword,
                                                List::Request request) {
-    const TaskScope::Life life = self->m_tasks.life();
     ChannelUserApi client(*api);
     std::optional<PaginationResult<ChannelUserSetting>> page;
     try {
         auto loading = client.getChannelUserBySetting(channelId, roleId, request.page, keyword);
-        const member_settings::ChannelUserSettingResponse reply = co_await loading;
+        const member_settings::ChannelUserSettingResponse reply = co_await self->m_tasks.guard(std::move(loading));
         page = reply.toPage();
     } catch (...) {
         // The REST client has shown the error; an unreadable reply counts alike.
     }
-    if (!life)
-        co_return;
     const auto from = self->m_list.apply(request, page);
     if (!from)
         co_return;
@@ -149,22 +146,17 @@ QCoro::Task<void> MemberSettingsPage::runFetch(MemberSettingsPage *self, ApiServ
 }
 
 QCoro::Task<void> MemberSettingsPage::runLoadRoles(MemberSettingsPage *self, ApiService *api, QString channelId) {
-    const TaskScope::Life life = self->m_tasks.life();
     ChannelRoleApi client(*api);
     QList<ChannelRole> roles;
     try {
         auto loading = client.getChannelRoles(channelId);
-        roles = co_await loading;
+        roles = co_await self->m_tasks.guard(std::move(loading));
     } catch (...) {
         // The filter keeps "全部角色" alone and says the roles did not load.
-        if (life) {
-            self->m_rolesFailed = true;
-            self->m_rolesFailure->show();
-        }
+        self->m_rolesFailed = true;
+        self->m_rolesFailure->show();
         co_return;
     }
-    if (!life)
-        co_return;
     self->m_roles = roles;
     self->applyRoles();
 }

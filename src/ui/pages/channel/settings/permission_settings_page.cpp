@@ -242,23 +242,18 @@ void PermissionSettingsPage::showState() {
 }
 
 QCoro::Task<void> PermissionSettingsPage::load() {
-    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     showState();
     Roles roles;
     try {
-        roles = co_await m_api.getRolePermissions(m_channelId);
+        roles = co_await m_tasks.guard(m_api.getRolePermissions(m_channelId));
     } catch (const std::exception &e) {
         qDebug() << "roles could not be loaded:" << e.what();
-        if (!life)
-            co_return;
         m_loading = false;
         m_failed = true;
         showState();
         co_return;
     }
-    if (!life)
-        co_return;
     m_tabNames = {kSettingsTab};
     if (!roles.isEmpty()) {
         m_selectedId = roles.first().id;
@@ -529,7 +524,6 @@ void PermissionSettingsPage::resetChanges() {
 QCoro::Task<void> PermissionSettingsPage::saveChanges() {
     if (m_saving)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     m_saving = true;
     showState();
     const Roles sent = m_roles;
@@ -538,23 +532,17 @@ QCoro::Task<void> PermissionSettingsPage::saveChanges() {
         body.append(RolePermissionSaveRequest::of(role));
     try {
         auto request = m_api.saveRolePermissions(m_channelId, body);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &e) {
         qDebug() << "roles were not saved:" << e.what();
-        if (!life)
-            co_return;
         m_saving = false;
         showState();
         co_return;
     }
-    if (!life)
-        co_return;
     // Roles added on this visit take the server's ids, so the next save does not create them again.
     QHash<QString, QString> ids;
     if (std::any_of(sent.begin(), sent.end(), [](const auto &role) { return isTemporaryId(role.id); })) {
-        ids = co_await assignedIds(sent);
-        if (!life)
-            co_return;
+        ids = co_await m_tasks.guard(assignedIds(sent));
     }
     Roles stored = sent;
     for (RolePermissionDetail &role : stored)
@@ -573,7 +561,7 @@ QCoro::Task<QHash<QString, QString>> PermissionSettingsPage::assignedIds(Roles s
     QHash<QString, QString> ids;
     Roles fresh;
     try {
-        fresh = co_await m_api.getRolePermissions(m_channelId);
+        fresh = co_await m_tasks.guard(m_api.getRolePermissions(m_channelId));
     } catch (const std::exception &e) {
         qDebug() << "saved roles could not be read back:" << e.what();
         co_return ids;

@@ -50,21 +50,18 @@ void ChannelInviteDialog::accept() {
 }
 
 QCoro::Task<void> ChannelInviteDialog::join() {
+    // Not for the waits, which the guard covers: navigating may end the dialog at once.
     const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     const QString code = m_info.code;
     auto afterJoin = m_services.afterJoin;
     try {
         auto joining = invites.joinChannel(code);
-        const JoinChannelResult result = co_await joining;
-        if (!life)
-            co_return;
+        const JoinChannelResult result = co_await m_tasks.guard(std::move(joining));
         if (afterJoin) {
             auto reloading = afterJoin();
-            co_await reloading;
+            co_await m_tasks.guard(std::move(reloading));
         }
-        if (!life)
-            co_return;
         m_services.navigator.go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
         close(true);
     } catch (...) {

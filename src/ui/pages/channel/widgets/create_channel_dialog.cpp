@@ -203,7 +203,8 @@ void CreateChannelDialog::handleCreate() {
         return;
     setCreating(true);
     QPointer self(this);
-    m_tasks.start(runCreateRequest(
+    // A creation once asked for is not aborted by the dialog going: the list is reloaded all the same.
+    m_tasks.startOutliving(runCreateRequest(
         this, m_groups.createChannelSon(m_channelId, m_groupId, name, m_selectedType),
         [self](bool busy) { self->setCreating(busy); }, m_onSuccess));
 }

@@ -53,7 +53,8 @@ void CreateGroupDialog::handleConfirm() {
         return;
     setLoading(true);
     QPointer self(this);
-    m_tasks.start(runCreateRequest(
+    // A creation once asked for is not aborted by the dialog going: the list is reloaded all the same.
+    m_tasks.startOutliving(runCreateRequest(
         this, m_groups.createGroup(m_channelId, name), [self](bool busy) { self->setLoading(busy); }, m_onSuccess));
 }
 

@@ -266,35 +266,33 @@ void MemberList::restart() {
 }
 
 QCoro::Task<void> MemberList::loadRolesAndUsers(quint64 generation) {
-    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_roleApi.getChannelRoles(m_channelId);
-        QList<ChannelRole> roles = co_await request;
-        if (!life || generation != m_generation)
+        QList<ChannelRole> roles = co_await m_tasks.guard(std::move(request));
+        if (generation != m_generation)
             co_return;
         m_roles = std::move(roles);
         rebuild();
     } catch (const std::exception &) {
-        if (!life || generation != m_generation)
+        if (generation != m_generation)
             co_return;
         m_loading = false;
         m_failed = m_users.isEmpty();
         rebuild();
         co_return;
     }
-    co_await loadUsers(generation);
+    co_await m_tasks.guard(loadUsers(generation));
 }
 
 QCoro::Task<void> MemberList::loadUsers(quint64 generation) {
     if (m_loading)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     const int page = m_currentPage;
     try {
         auto request = m_userApi.getChannelUser(m_channelId, page);
-        ChannelUserResponse reply = co_await request;
-        if (!life || generation != m_generation)
+        ChannelUserResponse reply = co_await m_tasks.guard(std::move(request));
+        if (generation != m_generation)
             co_return;
         if (page == 1)
             m_users.clear();
@@ -304,7 +302,7 @@ QCoro::Task<void> MemberList::loadUsers(quint64 generation) {
         m_showSkeleton = false;
         m_currentPage = page + 1;
     } catch (const std::exception &) {
-        if (!life || generation != m_generation)
+        if (generation != m_generation)
             co_return;
         // The page number stays, so the next scroll asks for the same page again; a first page that failed shows
         // it with 重试.

@@ -335,18 +335,17 @@ void ServerTreeView::fetchGroupTree(int index) {
 }
 
 QCoro::Task<void> ServerTreeView::runFetch(ServerTreeView *self, ApiService *api, QString channelId, quint64 ticket) {
-    const TaskScope::Life life = self->m_tasks.life();
     QList<ChannelGroup> groups;
     bool failed = false;
     try {
         ChannelSonGroupApi client(*api);
         auto fetching = client.getGroupTree(channelId);
-        groups = co_await fetching;
+        groups = co_await self->m_tasks.guard(std::move(fetching));
     } catch (const std::exception &) {
         failed = true; // the REST client has shown the error
     }
     // A reply for a server that is no longer selected is dropped.
-    if (!life || !self->m_fetches.isCurrent(ticket))
+    if (!self->m_fetches.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     self->m_lastFetchFailed = failed;

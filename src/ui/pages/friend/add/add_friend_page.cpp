@@ -97,16 +97,15 @@ void AddFriendPage::search() {
 }
 
 QCoro::Task<void> AddFriendPage::runSearch(AddFriendPage *self, quint64 ticket, QString text) {
-    const TaskScope::Life life = self->m_tasks.life();
     UserApi users(self->m_api);
     std::optional<QList<UserSearchResult>> found;
     try {
-        found = co_await users.searchUser(text);
+        found = co_await self->m_tasks.guard(users.searchUser(text));
     } catch (const std::exception &) {
         // ApiService has shown the error; the results stay.
     }
     // Only the latest search's answer (or failure) counts: answers never mix.
-    if (!life || !self->m_generation.isCurrent(ticket))
+    if (!self->m_generation.isCurrent(ticket))
         co_return;
     self->m_searching = false;
     if (found) {

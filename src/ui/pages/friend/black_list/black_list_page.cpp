@@ -219,18 +219,15 @@ void BlackListPage::loadMore() {
 }
 
 QCoro::Task<void> BlackListPage::loadFirst(BlackListPage *self, UserBlacklistApi api) {
-    const TaskScope::Life life = self->m_tasks.life();
     std::optional<PaginationResult<UserBlacklist>> result;
     QString error;
     try {
         const PaginationParams first{1, kPageSize};
         auto call = api.getBlacklist(first);
-        result = co_await call;
+        result = co_await self->m_tasks.guard(std::move(call));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life)
-        co_return;
     if (result) {
         self->m_entries = result->list;
         self->m_hasMore = result->isNested;
@@ -243,16 +240,13 @@ QCoro::Task<void> BlackListPage::loadFirst(BlackListPage *self, UserBlacklistApi
 }
 
 QCoro::Task<void> BlackListPage::loadNext(BlackListPage *self, UserBlacklistApi api) {
-    const TaskScope::Life life = self->m_tasks.life();
     std::optional<PaginationResult<UserBlacklist>> result;
     try {
         const PaginationParams next{self->m_page, kPageSize};
         auto call = api.getBlacklist(next);
-        result = co_await call;
+        result = co_await self->m_tasks.guard(std::move(call));
     } catch (const std::exception &) {
     }
-    if (!life)
-        co_return;
     if (result) {
         self->m_entries.append(result->list);
         self->m_hasMore = result->isNested;

@@ -299,7 +299,6 @@ QString FriendRequestPage::bodyKind() const {
 }
 
 QCoro::Task<void> FriendRequestPage::loadAll(FriendRequestPage *self, FriendAskApi api) {
-    const TaskScope::Life life = self->m_tasks.life();
     self->m_errors = {QString(), QString()};
     std::optional<QList<FriendAsk>> be;
     std::optional<QList<FriendAsk>> mine;
@@ -307,15 +306,13 @@ QCoro::Task<void> FriendRequestPage::loadAll(FriendRequestPage *self, FriendAskA
     auto beCall = api.getBeAskList();
     auto myCall = api.getMyAskList();
     try {
-        be = co_await beCall;
+        be = co_await self->m_tasks.guard(std::move(beCall));
     } catch (const std::exception &) {
     }
     try {
-        mine = co_await myCall;
+        mine = co_await self->m_tasks.guard(std::move(myCall));
     } catch (const std::exception &) {
     }
-    if (!life)
-        co_return;
     if (be && mine) {
         self->m_lists[received] = *be;
         self->m_lists[sent] = *mine;
@@ -334,15 +331,12 @@ void FriendRequestPage::refreshCurrentTab() {
 }
 
 QCoro::Task<void> FriendRequestPage::loadTab(FriendRequestPage *self, FriendAskApi api, Tab tab) {
-    const TaskScope::Life life = self->m_tasks.life();
     std::optional<QList<FriendAsk>> list;
     try {
         auto call = tab == received ? api.getBeAskList() : api.getMyAskList();
-        list = co_await call;
+        list = co_await self->m_tasks.guard(std::move(call));
     } catch (const std::exception &) {
     }
-    if (!life)
-        co_return;
     if (list)
         self->m_lists[tab] = *list;
     else

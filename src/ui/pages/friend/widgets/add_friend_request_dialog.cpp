@@ -103,16 +103,13 @@ void AddFriendRequestDialog::send() {
 
 QCoro::Task<void> AddFriendRequestDialog::runSend(AddFriendRequestDialog *self, FriendAskApi api, QString userId,
                                                   QString message) {
-    const TaskScope::Life life = self->m_tasks.life();
     bool sent = false;
     try {
-        co_await api.sendFriendRequest(userId, message);
+        co_await self->m_tasks.guard(api.sendFriendRequest(userId, message));
         sent = true;
     } catch (const std::exception &) {
         // ApiService has shown the error; the dialog stays with the message as typed.
     }
-    if (!life)
-        co_return;
     self->setSending(false);
     if (sent) {
         self->m_toasts.showSuccess(kSent);

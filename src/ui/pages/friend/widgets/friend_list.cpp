@@ -140,12 +140,11 @@ void FriendList::load(bool reload) {
 }
 
 QCoro::Task<void> FriendList::fetch(FriendList *self, quint64 ticket, int page, QString keyword, bool reload) {
-    const TaskScope::Life life = self->m_tasks.life();
     try {
         auto call = self->m_api.getFriendList(PaginationParams{page, kPageSize},
                                               keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword));
-        PaginationResult<FriendInfo> result = co_await call;
-        if (!life || !self->m_generation.isCurrent(ticket))
+        PaginationResult<FriendInfo> result = co_await self->m_tasks.guard(std::move(call));
+        if (!self->m_generation.isCurrent(ticket))
             co_return;
         if (reload)
             self->m_friends = result.list;
@@ -156,7 +155,7 @@ QCoro::Task<void> FriendList::fetch(FriendList *self, quint64 ticket, int page, 
         self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the same page is asked for again on the next scroll.
-        if (!life || !self->m_generation.isCurrent(ticket))
+        if (!self->m_generation.isCurrent(ticket))
             co_return;
         self->m_failed = true;
     }

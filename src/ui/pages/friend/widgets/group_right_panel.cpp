@@ -38,8 +38,7 @@ void GroupRightPanel::loadMore() {
 }
 
 QCoro::Task<void> GroupRightPanel::fetch(GroupRightPanel *self, bool reset) {
-    const TaskScope::Life life = self->m_tasks.life();
-    if (!life || self->m_busy || self->m_session.id.isEmpty())
+    if (self->m_busy || self->m_session.id.isEmpty())
         co_return;
     self->m_busy = true;
     self->m_failed = false;
@@ -47,9 +46,7 @@ QCoro::Task<void> GroupRightPanel::fetch(GroupRightPanel *self, bool reset) {
     const int page = reset ? 1 : self->m_page + 1;
     try {
         auto call = self->m_api.getGroupUsers(PaginationParams{page, kPageSize}, self->m_session.id);
-        PaginationResult<GroupUser> result = co_await call;
-        if (!life)
-            co_return;
+        PaginationResult<GroupUser> result = co_await self->m_tasks.guard(std::move(call));
         if (reset)
             self->m_members = result.list;
         else
@@ -59,8 +56,6 @@ QCoro::Task<void> GroupRightPanel::fetch(GroupRightPanel *self, bool reset) {
     } catch (const std::exception &) {
         // ApiService has shown the error; the members stay, and the failure shows with 重试 instead of a spinner
         // that would wait on.
-        if (!life)
-            co_return;
         self->m_failed = true;
         self->m_failure->show();
     }

@@ -97,8 +97,7 @@ void MultiSelectFriendDialog::loadMore() {
 }
 
 QCoro::Task<void> MultiSelectFriendDialog::fetch(MultiSelectFriendDialog *self, bool reset) {
-    const TaskScope::Life life = self->m_tasks.life();
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     // A reset starts even while a page loads; the older reply is then dropped on arrival.
     const quint64 ticket = self->m_generation.next();
@@ -109,9 +108,9 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(MultiSelectFriendDialog *self, 
     try {
         auto call = self->m_api.getFriendList(PaginationParams{page, kPageSize},
                                               keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword));
-        PaginationResult<FriendInfo> result = co_await call;
+        PaginationResult<FriendInfo> result = co_await self->m_tasks.guard(std::move(call));
         // A closing picker keeps what it shows.
-        if (!life || self->isClosing() || !self->m_generation.isCurrent(ticket))
+        if (self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
         if (reset)
             self->m_friends = result.list;
@@ -122,7 +121,7 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(MultiSelectFriendDialog *self, 
         self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends shown stay.
-        if (!life || self->isClosing() || !self->m_generation.isCurrent(ticket))
+        if (self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
         self->m_failed = true;
     }
@@ -187,16 +186,13 @@ void MultiSelectFriendDialog::confirm() {
 QCoro::Task<void> MultiSelectFriendDialog::runConfirm(MultiSelectFriendDialog *self,
                                                       std::function<QCoro::Task<void>(QStringList)> action,
                                                       QStringList ids) {
-    const TaskScope::Life life = self->m_tasks.life();
     bool done = false;
     try {
-        co_await action(ids);
+        co_await self->m_tasks.guard(action(ids));
         done = true;
     } catch (const std::exception &) {
         // The failing call has reported itself; the choice stays for another try.
     }
-    if (!life)
-        co_return;
     self->m_busy = false;
     self->updateChoice();
     if (done)

@@ -68,16 +68,15 @@ void RenameGroupDialog::rename() {
 
 QCoro::Task<void> RenameGroupDialog::runRename(RenameGroupDialog *self, FriendSessionApi api, QString sessionId,
                                                QString title) {
+    // Not for the wait, which the guard covers: the success callback may end the dialog at once.
     const TaskScope::Life life = self->m_tasks.life();
     bool renamed = false;
     try {
-        co_await api.reviseGroupTitle(sessionId, title);
+        co_await self->m_tasks.guard(api.reviseGroupTitle(sessionId, title));
         renamed = true;
     } catch (const std::exception &) {
         // ApiService has shown the error; the dialog stays with the typed name.
     }
-    if (!life)
-        co_return;
     self->setSaving(false);
     if (!renamed)
         co_return;

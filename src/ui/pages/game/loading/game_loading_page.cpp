@@ -160,7 +160,7 @@ QCoro::Task<bool> GameOnlineDialogs::askConfirm(QString title, QString content,
     ConfirmDialog *dialog = showConfirmDialog(host, title, content, std::move(options));
     // A dialog taken away with its window finishes without a result, as a cancel.
     auto answering = dialog->result();
-    const QVariant answer = co_await answering;
+    const QVariant answer = co_await m_tasks.guard(std::move(answering));
     co_return answer.toBool();
 }
 

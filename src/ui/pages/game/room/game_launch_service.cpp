@@ -27,19 +27,18 @@ QCoro::Task<void> discard(QCoro::Task<std::optional<bool>> task) { co_await task
 } // namespace
 
 QCoro::Task<void> GameLaunchService::launchGame(GameRoomInfo room, QPointer<QWidget> context) {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<GamePathSettings> settings = m_paths.getGamePathSettings(room.gameId);
     if (!settings) {
         auto asking = showGamePathDialog(context, room, &m_paths, &m_toasts);
-        const std::optional<bool> saved = co_await asking;
-        if (!life || saved != true)
+        const std::optional<bool> saved = co_await m_tasks.guard(std::move(asking));
+        if (saved != true)
             co_return;
         settings = m_paths.getGamePathSettings(room.gameId);
         if (!settings)
             co_return;
     }
     auto running = m_processes.run(settings->exePath, GamePathService::splitArguments(settings->args), kNoLimitMs);
-    const platform::ProgramOutcome outcome = co_await running;
+    const platform::ProgramOutcome outcome = co_await m_tasks.guard(std::move(running));
     if (!context)
         co_return;
     if (!outcome.started)

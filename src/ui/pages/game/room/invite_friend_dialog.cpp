@@ -115,23 +115,22 @@ QCoro::Task<void> InviteFriendDialog::inviteChannel(ChannelSon channel) {
 
 QCoro::Task<void> InviteFriendDialog::send(InviteFriendDialog *self, ApiService *api, Target target, QString id,
                                            QString content) {
-    const TaskScope::Life life = self->m_tasks.life();
     bool sent = false;
     try {
         if (target == Target::friendChat) {
             FriendRecordApi records(*api);
             auto call = records.sendMessage(content, id, kMessageType);
-            co_await call;
+            co_await self->m_tasks.guard(std::move(call));
         } else {
             ChannelSonRecordApi records(*api);
             auto call = records.sendMessage(id, content, kMessageType);
-            co_await call;
+            co_await self->m_tasks.guard(std::move(call));
         }
         sent = true;
     } catch (const std::exception &) {
         // The request's own toast is the only report; the entry can be invited again at once.
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (sent)
         self->invitedOf(target).insert(id);

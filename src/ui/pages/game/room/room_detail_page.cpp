@@ -226,24 +226,19 @@ void RoomDetailPage::paintEvent(QPaintEvent *) {
 // ---- loads
 
 QCoro::Task<void> RoomDetailPage::loadUsers() {
-    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_services.members.getGameRoomUsers(m_state.roomId());
-        QList<GameRoomUser> users = co_await request;
-        if (!life)
-            co_return;
+        QList<GameRoomUser> users = co_await m_tasks.guard(std::move(request));
         m_usersFailure->hide();
         setUsers(std::move(users));
         checkCurrentUserKing();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("加载房间用户列表失败: ") + errorText(e);
-        if (life)
-            m_usersFailure->show();
+        m_usersFailure->show();
     }
 }
 
 QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
-    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_roomLoads.next();
     if (!m_state.roomInfo()) {
         m_gameStack->setCurrentIndex(0);
@@ -251,14 +246,14 @@ QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
     }
     try {
         auto request = rooms.getRoomInfo(m_state.roomId());
-        GameRoomInfo room = co_await request;
-        if (!life || !m_roomLoads.isCurrent(ticket))
+        GameRoomInfo room = co_await m_tasks.guard(std::move(request));
+        if (!m_roomLoads.isCurrent(ticket))
             co_return;
         setRoomInfo(std::move(room));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("加载房间信息失败: ") + errorText(e);
         // A room never shown says it did not load; one shown keeps what it showed.
-        if (life && m_roomLoads.isCurrent(ticket) && !m_state.roomInfo()) {
+        if (m_roomLoads.isCurrent(ticket) && !m_state.roomInfo()) {
             m_gameStack->setCurrentWidget(m_roomFailure);
             m_info->showFailure();
         }
@@ -346,14 +341,11 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
 // ---- chat
 
 QCoro::Task<void> RoomDetailPage::loadMessages() {
-    const TaskScope::Life life = m_tasks.life();
     const int page = m_state.chatPage();
     m_chatError.clear();
     try {
         auto request = m_services.chat.getGameRoomChat(page, m_state.roomId());
-        const PaginationResult<GameRoomChat> result = co_await request;
-        if (!life)
-            co_return;
+        const PaginationResult<GameRoomChat> result = co_await m_tasks.guard(std::move(request));
         QList<ChatMessage> loaded;
         loaded.reserve(result.list.size());
         for (const GameRoomChat &line : result.list)
@@ -362,8 +354,6 @@ QCoro::Task<void> RoomDetailPage::loadMessages() {
         if (page == 1)
             scrollChatLater();
     } catch (const std::exception &e) {
-        if (!life)
-            co_return;
         qDebug().noquote() << QStringLiteral("加载聊天记录失败: ") + errorText(e);
         m_state.chatPageFailed(page);
         m_chatError = errorText(e);
@@ -416,7 +406,8 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
             self->replaceMessage(message);
     };
     GameRoomChatService service(m_services.chat, m_services.files, m_services.user);
-    m_tasks.start(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
+    // A line once sent is not aborted by the page going: it reaches the room, and the page if it is still there.
+    m_tasks.startOutliving(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
 }
 
 void RoomDetailPage::addMessage(const ChatMessage &message) {
@@ -451,15 +442,12 @@ QCoro::Task<void> RoomDetailPage::toggleAllowJoin() {
     const std::optional<bool> toggled = m_state.toggleAllowJoin();
     if (!toggled)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     const bool allow = *toggled;
     m_header->setRoom(m_state.roomInfo());
     try {
         auto request = m_services.rooms.setAllowJoin(m_state.roomId(), allow);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
-        if (!life)
-            co_return;
         if (m_state.roomInfo()) {
             m_state.revertAllowJoin(allow);
             m_header->setRoom(m_state.roomInfo());
@@ -480,12 +468,10 @@ void RoomDetailPage::confirmLeave() {
 }
 
 QCoro::Task<void> RoomDetailPage::leave() {
-    const TaskScope::Life life = m_tasks.life();
     Navigator *navigator = &m_services.navigator;
     if (m_services.leaveRoom)
-        co_await m_services.leaveRoom();
-    if (life)
-        navigator->go(kHotGames, hotGamesExtra());
+        co_await m_tasks.guard(m_services.leaveRoom());
+    navigator->go(kHotGames, hotGamesExtra());
 }
 
 void RoomDetailPage::confirmKick(const QString &userId) {
@@ -513,7 +499,7 @@ QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {
     Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.members.removeUser(m_state.roomId(), userId);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
         toasts->showSuccess(QStringLiteral("踢出玩家成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("踢出玩家失败: ") + errorText(e);
@@ -525,7 +511,7 @@ QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
     Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.rooms.kingTransfer(m_state.roomId(), userId);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
         toasts->showSuccess(QStringLiteral("房主转让成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("转让房主失败: ") + errorText(e);

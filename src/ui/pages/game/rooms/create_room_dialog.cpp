@@ -61,22 +61,17 @@ void CreateRoomDialog::create() {
 }
 
 QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, int headcount) {
-    const TaskScope::Life life = m_tasks.life();
     QString failure;
     try {
         auto choosing = m_nodes.getBestNode();
-        const std::optional<GameNode> node = co_await choosing;
-        if (!life)
-            co_return;
+        const std::optional<GameNode> node = co_await m_tasks.guard(std::move(choosing));
         if (!node) {
             m_toasts.showError(kNoNode);
             setCreating(false);
             co_return;
         }
         auto creating = m_rooms.createRoom(m_gameId, headcount, node->id, password, name);
-        const QJsonObject reply = co_await creating;
-        if (!life)
-            co_return;
+        const QJsonObject reply = co_await m_tasks.guard(std::move(creating));
         const QJsonValue roomId = reply.value(QStringLiteral("gameRoomId"));
         const QJsonValue nwid = reply.value(QStringLiteral("nwid"));
         if (!roomId.isString() || !nwid.isString()) {
@@ -88,12 +83,12 @@ QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, in
         RoomEngineJoin join = m_join;
         close();
         auto engine = join(roomId.toString(), reply.value(QStringLiteral("node")), nwid.toString(), password);
-        co_await engine;
+        co_await m_tasks.guard(std::move(engine));
         co_return;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!life || isClosing())
+    if (isClosing())
         co_return;
     setCreating(false);
     showConfirmDialog(this, QStringLiteral("提示"), failure);

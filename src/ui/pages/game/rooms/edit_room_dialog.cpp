@@ -60,13 +60,12 @@ void EditRoomDialog::save() {
 }
 
 QCoro::Task<void> EditRoomDialog::runSave(QString name, QString password, int headcount) {
-    const TaskScope::Life life = m_tasks.life();
     QString failure;
     try {
         // The client sends an empty password as null, which keeps the room's password.
         auto saving = m_rooms.updateRoom(m_room.id, headcount, password, name);
-        co_await saving;
-        if (!life || isClosing())
+        co_await m_tasks.guard(std::move(saving));
+        if (isClosing())
             co_return;
         m_toasts.showSuccess(QStringLiteral("房间信息修改成功"));
         close(true);
@@ -74,7 +73,7 @@ QCoro::Task<void> EditRoomDialog::runSave(QString name, QString password, int he
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!life || isClosing())
+    if (isClosing())
         co_return;
     setSaving(false);
     showConfirmDialog(this, QStringLiteral("提示"), failure);

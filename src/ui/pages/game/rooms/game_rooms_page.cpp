@@ -132,7 +132,6 @@ void GameRoomsPage::setState(State state) {
 }
 
 QCoro::Task<void> GameRoomsPage::loadRooms() {
-    const TaskScope::Life life = m_tasks.life();
     // Only the latest full load is applied; a page of more rooms from before it is dropped too.
     const quint64 ticket = m_fullLoads.next();
     m_moreLoads.invalidate();
@@ -143,14 +142,14 @@ QCoro::Task<void> GameRoomsPage::loadRooms() {
     try {
         auto request = m_api.getRoomPage(m_route.gameId, m_rooms.noPasswordFilter(),
                                          PaginationParams{m_rooms.currentPage(), kPageSize});
-        PaginationResult<GameRoom> page = co_await request;
-        if (!life || !m_fullLoads.isCurrent(ticket))
+        PaginationResult<GameRoom> page = co_await m_tasks.guard(std::move(request));
+        if (!m_fullLoads.isCurrent(ticket))
             co_return;
         m_rooms.takeFirstPage(page.list, page.isNested, needle);
         syncCards();
         setState(m_rooms.rooms().isEmpty() ? State::empty : State::listing);
     } catch (const std::exception &) {
-        if (!life || !m_fullLoads.isCurrent(ticket))
+        if (!m_fullLoads.isCurrent(ticket))
             co_return;
         setState(State::failed);
     }
@@ -159,7 +158,6 @@ QCoro::Task<void> GameRoomsPage::loadRooms() {
 QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
     if (m_rooms.isLoadingMore() || !m_rooms.hasMore())
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_moreLoads.next();
     m_rooms.setLoadingMore(true);
     m_body->setMoreSpinnerVisible(true);
@@ -167,8 +165,8 @@ QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
     const QString needle = m_rooms.appliedSearch();
     try {
         auto request = m_api.getRoomPage(m_route.gameId, m_rooms.noPasswordFilter(), PaginationParams{next, kPageSize});
-        PaginationResult<GameRoom> page = co_await request;
-        if (!life || !m_moreLoads.isCurrent(ticket))
+        PaginationResult<GameRoom> page = co_await m_tasks.guard(std::move(request));
+        if (!m_moreLoads.isCurrent(ticket))
             co_return;
         m_rooms.setLoadingMore(false);
         m_body->setMoreSpinnerVisible(false);
@@ -177,7 +175,7 @@ QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
         if (m_rooms.view() == State::empty && !m_rooms.rooms().isEmpty())
             setState(State::listing);
     } catch (const std::exception &) {
-        if (!life || !m_moreLoads.isCurrent(ticket))
+        if (!m_moreLoads.isCurrent(ticket))
             co_return;
         m_rooms.setLoadingMore(false);
         m_body->setMoreSpinnerVisible(false);
@@ -185,12 +183,9 @@ QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
 }
 
 QCoro::Task<void> GameRoomsPage::loadRoomTotal() {
-    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_api.getRoomTotal(m_route.gameId);
-        const QMap<QString, qint64> total = co_await request;
-        if (!life)
-            co_return;
+        const QMap<QString, qint64> total = co_await m_tasks.guard(std::move(request));
         m_rooms.takeTotals(total);
         updateCounters();
     } catch (const std::exception &) {
@@ -259,12 +254,12 @@ QCoro::Task<void> GameRoomsPage::joinRoom(GameRoom room) {
             return joinThrough(self, roomNo, std::optional<QString>(std::move(password)));
         };
         auto prompt = m_prompt(this, std::move(submit));
-        co_await prompt;
+        co_await m_tasks.guard(std::move(prompt));
         co_return;
     }
     try {
         auto join = doJoinRoom(room.roomNo, std::nullopt);
-        co_await join;
+        co_await m_tasks.guard(std::move(join));
     } catch (const std::exception &) {
         // The REST client or the engine has told the member why.
     }
@@ -275,7 +270,7 @@ QCoro::Task<void> GameRoomsPage::joinRoom(GameRoom room) {
 QCoro::Task<void> GameRoomsPage::doJoinRoom(QString roomNo, std::optional<QString> password) {
     QPointer self(this);
     auto lookup = m_api.getRoomByRoomNo(roomNo, password);
-    const QJsonObject reply = co_await lookup;
+    const QJsonObject reply = co_await m_tasks.guard(std::move(lookup));
     if (!self)
         throw std::runtime_error(kJoinFailed.toStdString());
     RoomJoinTarget target{GameRoomsState::idText(reply.value(QStringLiteral("gameRoomId"))),
@@ -283,7 +278,7 @@ QCoro::Task<void> GameRoomsPage::doJoinRoom(QString roomNo, std::optional<QStrin
                           password};
     // The engine opens the room's page on success, which may close this one: nothing of it is read after.
     auto joining = verifyAndJoinRoom(m_api, m_join, std::move(target), self.data());
-    const bool joined = co_await joining;
+    const bool joined = co_await m_tasks.guard(std::move(joining));
     if (!joined)
         throw std::runtime_error(kJoinFailed.toStdString());
 }

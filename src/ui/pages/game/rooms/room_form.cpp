@@ -169,16 +169,15 @@ void RoomSubmitDialog::runJoin(std::function<QCoro::Task<void>()> join) {
 }
 
 QCoro::Task<void> RoomSubmitDialog::run(RoomSubmitDialog *self, std::function<QCoro::Task<void>()> join) {
-    const TaskScope::Life life = self->m_tasks.life();
     bool joined = false;
     try {
         auto running = join();
-        co_await running;
+        co_await self->m_tasks.guard(std::move(running));
         joined = true;
     } catch (const std::exception &) {
         // The REST client's toast or the engine's dialogs have told the member.
     }
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     if (joined)
         self->close();

@@ -139,14 +139,11 @@ void GameInviteDialog::joinRoom() {
 }
 
 QCoro::Task<void> GameInviteDialog::runJoin(GameInviteDialog *self) {
-    const TaskScope::Life life = self->m_tasks.life();
     RoomJoinTarget target{self->m_room.id, self->m_room.node, self->m_room.nwid, self->m_room.password};
     Toaster *toasts = &self->m_toasts;
     try {
         auto joining = verifyAndJoinRoom(self->m_api, self->m_engine, std::move(target), self);
-        const bool joined = co_await joining;
-        if (!life)
-            co_return;
+        const bool joined = co_await self->m_tasks.guard(std::move(joining));
         // On success the engine has already opened the room's page.
         if (joined)
             self->close(true);
@@ -156,12 +153,10 @@ QCoro::Task<void> GameInviteDialog::runJoin(GameInviteDialog *self) {
         // The REST client has shown a refusal already, unless it was a silent one.
         if (e.isSilent())
             toasts->showError(e.message());
-        if (life)
-            self->setJoining(false);
+        self->setJoining(false);
     } catch (const std::exception &e) {
         toasts->showError(QString::fromUtf8(e.what()));
-        if (life)
-            self->setJoining(false);
+        self->setJoining(false);
     }
 }
 

@@ -222,17 +222,16 @@ void UserProfileCard::load() {
 
 QCoro::Task<void> UserProfileCard::fetch(UserProfileCard *self, quint64 ticket, ApiService *api, QString userId,
                                          std::optional<QString> channelId) {
-    const TaskScope::Life life = self->m_tasks.life();
     std::optional<UserInfoResponse> reply;
     QString failure;
     try {
         UserApi users(*api);
         auto loading = users.getUserInfo(userId, channelId);
-        reply = co_await loading;
+        reply = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!life || !self->m_requests.isCurrent(ticket))
+    if (!self->m_requests.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     if (reply) {
@@ -492,17 +491,23 @@ void UserProfileCard::confirmBlock() {
     Toaster *toasts = m_options.toasts;
     const QString id = user->id;
     const QString nickname = user->nickname;
-    QTimer::singleShot(
-        m_options.blockConfirmDelayMs, window ? window.data() : nullptr, [window, api, toasts, id, nickname] {
-            if (!window)
-                return;
-            ConfirmDialogOptions options;
-            options.icon = QStringLiteral("block");
-            options.iconColor = ThemeHelper::errorColor();
-            options.onConfirm = [api, toasts, id] { return addToBlacklist(api, toasts, id); };
-            showConfirmDialog(window, QStringLiteral("拉黑用户"),
-                              QStringLiteral("确定要将 ") + nickname + QStringLiteral(" 加入黑名单吗？"), options);
-        });
+    // A timer of the window's, named, so what waits for the screen to settle knows a question is on its way.
+    auto *delay = new QTimer(window ? window.data() : nullptr);
+    delay->setObjectName(QStringLiteral("deferredOverlay"));
+    delay->setSingleShot(true);
+    delay->setInterval(m_options.blockConfirmDelayMs);
+    connect(delay, &QTimer::timeout, delay, [delay, window, api, toasts, id, nickname] {
+        delay->deleteLater();
+        if (!window)
+            return;
+        ConfirmDialogOptions options;
+        options.icon = QStringLiteral("block");
+        options.iconColor = ThemeHelper::errorColor();
+        options.onConfirm = [api, toasts, id] { return addToBlacklist(api, toasts, id); };
+        showConfirmDialog(window, QStringLiteral("拉黑用户"),
+                          QStringLiteral("确定要将 ") + nickname + QStringLiteral(" 加入黑名单吗？"), options);
+    });
+    delay->start();
 }
 
 void UserProfileCard::placeOverlays() {

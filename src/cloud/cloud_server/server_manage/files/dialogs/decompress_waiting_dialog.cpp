@@ -57,7 +57,7 @@ DecompressWaitingDialog::DecompressWaitingDialog(QWidget *context, ApiService &a
 
     setTitle(QStringLiteral("archive"), ThemeHelper::primaryColor(), QStringLiteral("正在解压"));
     m_message->setText(QStringLiteral("正在解压文件，请稍候...\n解压时长取决于压缩包大小，请耐心等待"));
-    m_tasks.start(run(this, m_tasks.life(), &api, std::move(serverId), std::move(path), std::move(fileName)));
+    m_tasks.start(run(this, &api, std::move(serverId), std::move(path), std::move(fileName)));
 }
 
 void DecompressWaitingDialog::setTitle(const QString &icon, const QColor &color, const QString &title) {
@@ -72,17 +72,17 @@ QString DecompressWaitingDialog::title() const { return m_title->text(); }
 QString DecompressWaitingDialog::message() const { return m_message->text(); }
 QString DecompressWaitingDialog::detail() const { return m_detail->isHidden() ? QString() : m_detail->text(); }
 
-QCoro::Task<void> DecompressWaitingDialog::run(DecompressWaitingDialog *self, TaskScope::Life life, ApiService *api,
-                                               QString serverId, QString path, QString fileName) {
+QCoro::Task<void> DecompressWaitingDialog::run(DecompressWaitingDialog *self, ApiService *api, QString serverId,
+                                               QString path, QString fileName) {
     ServersApi servers(*api);
     try {
-        co_await servers.decompressFile(serverId, path, fileName);
+        co_await self->m_tasks.guard(servers.decompressFile(serverId, path, fileName));
     } catch (const std::exception &e) {
-        if (life && !self->isClosing())
+        if (!self->isClosing())
             self->finishWith(State::failed, QString::fromUtf8(e.what()));
         co_return;
     }
-    if (life && !self->isClosing())
+    if (!self->isClosing())
         self->finishWith(State::done, QString());
 }
 

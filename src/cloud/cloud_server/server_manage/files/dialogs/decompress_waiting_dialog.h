@@ -41,8 +41,8 @@ public:
     AppButton *actionButton() const { return m_action; }
 
 private:
-    static QCoro::Task<void> run(DecompressWaitingDialog *self, TaskScope::Life life, ApiService *api, QString serverId,
-                                 QString path, QString fileName);
+    static QCoro::Task<void> run(DecompressWaitingDialog *self, ApiService *api, QString serverId, QString path,
+                                 QString fileName);
     void finishWith(State state, const QString &detail);
     void setTitle(const QString &icon, const QColor &color, const QString &title);
 

@@ -259,7 +259,7 @@ void DeleteConfirmationDialog::confirm() {
     QStringList names;
     for (const DeleteEntry &entry : std::as_const(m_files))
         names.append(entry.name);
-    m_tasks.start(runDelete(this, m_tasks.life(), &m_api, m_serverId, m_path, names, m_onDeleted));
+    m_tasks.startOutliving(runDelete(this, m_tasks.life(), &m_api, m_serverId, m_path, names, m_onDeleted));
 }
 
 QCoro::Task<void> DeleteConfirmationDialog::runDelete(DeleteConfirmationDialog *self, TaskScope::Life life,
@@ -268,6 +268,7 @@ QCoro::Task<void> DeleteConfirmationDialog::runDelete(DeleteConfirmationDialog *
     ServersApi servers(*api);
     QString error;
     try {
+        // unguarded: the files go, and the listing follows, also when the dialog goes meanwhile (the life below)
         co_await servers.deleteFiles(serverId, path, names);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());

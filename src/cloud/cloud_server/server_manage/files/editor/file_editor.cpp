@@ -350,7 +350,7 @@ void FileEditor::save() {
         return;
     setSaving(true);
     const QString target = m_request.isEdit ? m_request.path : m_request.path + m_name->text().trimmed();
-    m_tasks.start(
+    m_tasks.startOutliving(
         runSave(this, m_tasks.life(), &m_api, &m_toasts, m_request.serverId, target, text(), m_request.isEdit));
 }
 
@@ -359,6 +359,7 @@ QCoro::Task<void> FileEditor::runSave(FileEditor *self, TaskScope::Life life, Ap
     // The editor says what failed; the request layer stays quiet.
     ServersApi servers(api->quiet());
     try {
+        // unguarded: a save once asked for is not aborted by the editor going (the life below)
         co_await servers.saveFile(serverId, target, content);
     } catch (const std::exception &e) {
         if (!life)

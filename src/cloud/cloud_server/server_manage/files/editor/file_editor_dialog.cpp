@@ -93,7 +93,7 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
         m_editor->setLoading(true);
         QTimer::singleShot(0, this, [this, &api] {
             if (!isClosing())
-                m_tasks.start(load(this, m_tasks.life(), &api, m_request.serverId, m_request.path));
+                m_tasks.start(load(this, &api, m_request.serverId, m_request.path));
         });
     }
 }
@@ -106,18 +106,17 @@ QRect FileEditorDialog::panelGeometry(const QSize &) const {
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-QCoro::Task<void> FileEditorDialog::load(FileEditorDialog *self, TaskScope::Life life, ApiService *api,
-                                         QString serverId, QString path) {
+QCoro::Task<void> FileEditorDialog::load(FileEditorDialog *self, ApiService *api, QString serverId, QString path) {
     ServersApi servers(*api);
     QString content;
     QString error;
     try {
-        content = co_await servers.previewFile(serverId, path);
+        content = co_await self->m_tasks.guard(servers.previewFile(serverId, path));
     } catch (const std::exception &e) {
         error = QStringLiteral("加载文件内容失败: ") + QString::fromUtf8(e.what());
     }
     // A dialog closed meanwhile keeps nothing of the reply.
-    if (!life || self->isClosing())
+    if (self->isClosing())
         co_return;
     self->m_loading = false;
     if (!error.isEmpty()) {
@@ -176,10 +175,10 @@ void FileEditorDialog::closeByEscape() {
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("warning_amber");
     options.iconColor = tokens::status().warning;
-    options.onConfirm = [self = QPointer<FileEditorDialog>(this)]() -> QCoro::Task<void> {
+    options.onConfirm = [self = QPointer<FileEditorDialog>(this)] {
         if (self)
             self->close(false);
-        co_return;
+        return []() -> QCoro::Task<void> { co_return; }();
     };
     m_question =
         showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), std::move(options));
@@ -194,7 +193,7 @@ void FileEditorDialog::retryLoad() {
     m_error.clear();
     m_editor->setLoading(true);
     m_stack->setCurrentWidget(m_editor);
-    m_tasks.start(load(this, m_tasks.life(), &m_api, m_request.serverId, m_request.path));
+    m_tasks.start(load(this, &m_api, m_request.serverId, m_request.path));
 }
 
 void FileEditorDialog::showError(const QString &error) {

@@ -50,8 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    static QCoro::Task<void> load(FileEditorDialog *self, TaskScope::Life life, ApiService *api, QString serverId,
-                                  QString path);
+    static QCoro::Task<void> load(FileEditorDialog *self, ApiService *api, QString serverId, QString path);
     void showError(const QString &error);
     void closeByEscape();
     void retryLoad();

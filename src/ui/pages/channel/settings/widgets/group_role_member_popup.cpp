@@ -150,7 +150,6 @@ QCoro::Task<ChannelSonRoleUserResult> GroupRoleMemberPopup::request(int page) {
 }
 
 QCoro::Task<void> GroupRoleMemberPopup::loadData(bool loadMore) {
-    const TaskScope::Life life = m_tasks.life();
     // A further page belongs to the search it was asked for; a new search makes it stale.
     const quint64 ticket = loadMore ? m_generation.current() : m_generation.next();
     if (loadMore) {
@@ -168,11 +167,11 @@ QCoro::Task<void> GroupRoleMemberPopup::loadData(bool loadMore) {
     std::optional<ChannelSonRoleUserResult> result;
     QString error;
     try {
-        result = co_await request(m_page);
+        result = co_await m_tasks.guard(request(m_page));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!life || !m_generation.isCurrent(ticket))
+    if (!m_generation.isCurrent(ticket))
         co_return;
     m_loading = false;
     m_loadingMore = false;

@@ -156,18 +156,15 @@ void CreateChannelPage::fetchRandomName() {
 }
 
 QCoro::Task<void> CreateChannelPage::randomName() {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<QString> name;
     // The client lives in this frame: the page may go while the request runs.
     SysRandomNicknameApi nicknames(m_services.api);
     try {
         auto fetching = nicknames.getRandomNickname();
-        name = co_await fetching;
+        name = co_await m_tasks.guard(std::move(fetching));
     } catch (...) {
         // The field keeps its text.
     }
-    if (!life)
-        co_return;
     if (name)
         m_name->setText(*name);
     setFetchingName(false);
@@ -211,19 +208,16 @@ void CreateChannelPage::handleCreate() {
 }
 
 QCoro::Task<void> CreateChannelPage::create(QString name) {
-    const TaskScope::Life life = m_tasks.life();
     bool created = false;
     ChannelApi channels(m_services.api);
     const QString icon = m_savePath.value_or(QString());
     try {
         auto creating = channels.createChannel(m_templateId, name, icon);
-        co_await creating;
+        co_await m_tasks.guard(std::move(creating));
         created = true;
     } catch (...) {
         // The request's own toast is the only message; the page keeps its input.
     }
-    if (!life)
-        co_return;
     setCreating(false);
     if (created && m_onCreated)
         m_onCreated();

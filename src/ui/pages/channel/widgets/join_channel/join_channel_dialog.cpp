@@ -192,15 +192,14 @@ void JoinChannelDialog::loadTemplatesIfNeeded() {
 }
 
 QCoro::Task<void> JoinChannelDialog::loadTemplates() {
-    const TaskScope::Life life = m_tasks.life();
     ChannelTemplateApi api(m_services.api);
     std::optional<QList<ChannelTemplate>> loaded;
     try {
         auto loading = api.getTemplateList();
-        loaded = co_await loading;
+        loaded = co_await m_tasks.guard(std::move(loading));
     } catch (...) {
     }
-    if (!life || isClosing())
+    if (isClosing())
         co_return;
     m_loadingTemplates = false;
     if (loaded) {

@@ -94,17 +94,16 @@ void JoinChannelPage::handleJoin() {
 }
 
 QCoro::Task<void> JoinChannelPage::join(QString text) {
+    // Not for the waits, which the guard covers: navigating may end the page at once.
     const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     ChannelProvider *channels = &m_services.channels;
     Navigator *navigator = m_services.navigator;
     try {
         auto joining = invites.joinChannel(text);
-        const JoinChannelResult result = co_await joining;
+        const JoinChannelResult result = co_await m_tasks.guard(std::move(joining));
         auto reloading = channels->loadChannels();
-        co_await reloading;
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(std::move(reloading));
         if (navigator)
             navigator->go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
     } catch (...) {

@@ -106,21 +106,18 @@ void ChannelInviteWidget::handleJoin() {
 }
 
 QCoro::Task<void> ChannelInviteWidget::join(QString code) {
+    // Not for the waits, which the guard covers: navigating may end the widget at once.
     const TaskScope::Life life = m_tasks.life();
     auto reload = m_services.reloadChannels;
     Toaster *toasts = &m_services.toasts;
     try {
         ChannelInviteApi invites(*m_services.api);
         auto joining = invites.joinChannel(std::move(code));
-        const JoinChannelResult result = co_await joining;
-        if (!life)
-            co_return;
+        const JoinChannelResult result = co_await m_tasks.guard(std::move(joining));
         if (reload) {
             auto reloading = reload();
-            co_await reloading;
+            co_await m_tasks.guard(std::move(reloading));
         }
-        if (!life)
-            co_return;
         m_services.navigator.go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
         setJoining(false);
     } catch (const JsonError &e) {

@@ -163,21 +163,18 @@ void GameInviteWidget::handleJoinRoom() {
 }
 
 QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
-    const TaskScope::Life life = m_tasks.life();
     Toaster *toasts = &m_services.toasts;
     std::optional<SharedRoomInfo> room;
     try {
         GameRoomsApi rooms(*m_services.api);
         auto lookup = rooms.getRoomInfoByShareCode(std::move(shareCode));
-        room = co_await lookup;
+        room = co_await m_tasks.guard(std::move(lookup));
     } catch (const JsonError &e) {
         // A reply the client cannot read reaches no toast of the request's own.
         toasts->showError(QString::fromUtf8(e.what()));
     } catch (...) {
         // The request's own toast is the only message.
     }
-    if (!life)
-        co_return;
     setJoining(false);
     if (!room)
         co_return;
