@@ -386,27 +386,33 @@ void ChannelPage::onItemReorder(int oldItemIndex, int oldListIndex, int newItemI
     if (!m_state.moveChannel(oldItemIndex, oldListIndex, newItemIndex, newListIndex))
         return;
     buildTree();
-    m_tasks.start(saveChannelSort());
+    saveChannelSort();
 }
 
 void ChannelPage::onListReorder(int oldListIndex, int newListIndex) {
     if (!m_state.moveGroup(oldListIndex, newListIndex))
         return;
     buildTree();
-    m_tasks.start(saveChannelSort());
+    saveChannelSort();
 }
 
-QCoro::Task<void> ChannelPage::saveChannelSort() {
+void ChannelPage::saveChannelSort() {
     const QString channelId = m_state.channelId();
     const QList<ChannelGroup> groups = m_state.channel()->channelGroups.value_or(QList<ChannelGroup>());
+    // The order dragged is the member's: it is saved even when the page goes at once (another server chosen).
+    m_tasks.startOutliving(saveChannelSortOutliving(m_channelApi, channelId, groups, this));
+}
+
+QCoro::Task<void> ChannelPage::saveChannelSortOutliving(ChannelApi api, QString channelId, QList<ChannelGroup> groups,
+                                                        QPointer<ChannelPage> page) {
     try {
-        auto request = m_channelApi.updateChannelGroupSort(channelId, groups);
-        co_await m_tasks.guard(std::move(request));
+        auto request = api.updateChannelGroupSort(channelId, groups);
+        co_await request;
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("保存分组排序失败: ") + QString::fromUtf8(e.what());
         // The server kept its order: show that one again rather than the dragged one.
-        if (channelId == m_state.channelId())
-            initData();
+        if (page && channelId == page->m_state.channelId())
+            page->initData();
     }
 }
 

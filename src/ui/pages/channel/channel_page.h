@@ -13,6 +13,7 @@
 #include "utils/request_generation.h"
 #include "utils/task_scope.h"
 
+#include <QPointer>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -92,7 +93,9 @@ protected:
 
 private:
     QCoro::Task<void> runInitData(quint64 ticket);
-    QCoro::Task<void> saveChannelSort();
+    void saveChannelSort();
+    static QCoro::Task<void> saveChannelSortOutliving(ChannelApi api, QString channelId, QList<ChannelGroup> groups,
+                                                      QPointer<ChannelPage> page);
     QCoro::Task<void> runDelete(QString channelId, std::optional<QString> groupId, std::optional<QString> channelSonId);
     ConfirmDialog *confirmDelete(const QString &title, const QString &text, std::optional<QString> groupId,
                                  std::optional<QString> channelSonId);

@@ -3,6 +3,7 @@
 
 #include "delivered_sizes.h"
 #include "recording_fakes.h"
+#include "test_gate.h"
 #include "test_helpers.h"
 #include "ui/recording_navigator.h"
 
@@ -305,6 +306,25 @@ private slots:
         QTRY_COMPARE(fixture.server.requestCount("/channel/channelGroupSort"), 1);
         QCOMPARE(postedOrder(fixture.server.lastRequest("/channel/channelGroupSort")->json().toObject()),
                  QStringLiteral("g2:c2,c3,c4|g1:c1"));
+    }
+
+    // Another server chosen right after a drag ends the page while the order is on its way: it still arrives.
+    void aDraggedOrderIsSavedWhenThePageGoesAtOnce() {
+        Gate gate;
+        fixture.server.setReply("POST", "/channel/channelGroupSort", FakeReply::ok().heldBy(&gate));
+        open();
+        page->tree()->dropList(group(1), 0);
+        QTRY_COMPARE(fixture.server.requestCount("/channel/channelGroupSort"), 1);
+        delete page;
+        page = nullptr;
+        // A page opened after it asks for its server: by then a save dropped with the page would have been seen.
+        const int asked = fixture.server.requestCount("/channel/getChannel/s1");
+        open();
+        QTRY_VERIFY(fixture.server.requestCount("/channel/getChannel/s1") > asked);
+        gate.release();
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!fixture.server.abandonedPaths().contains(QStringLiteral("/channel/channelGroupSort")));
+        fixture.server.setReply("POST", "/channel/channelGroupSort", FakeReply::ok());
     }
 
     // The server kept its order, so the tree shows that one again instead of the dragged one.
