@@ -494,6 +494,9 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
         trace(where + QStringLiteral(": changes nothing it shows; not judged here"));
         return;
     }
+    // What else the place loads may still be on its way on a busy machine: a spinner is a fault once it outlasts
+    // the bound, not while the other loads come in.
+    (void)QTest::qWaitFor([&target] { return sweepStillLoading(target.scope()).isEmpty(); }, kSweepShowBoundMs);
     if (const QString loading = sweepStillLoading(target.scope()); !loading.isEmpty())
         fault(where + QStringLiteral(": still shows it loading: ") + loading);
     for (const QString &empty : sweepEmptyTexts(target.scope()))
@@ -527,7 +530,9 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
         fault(where + QStringLiteral(": \"重试\" did not load it"));
         return;
     }
-    if (!asked(beforeRetry)) {
+    // Asked again after the failure: by 重试, or by a refresh a push brought meanwhile (then 重试 went with the
+    // failure before the click reached it).
+    if (!asked(beforeRetry) && !asked(*failed)) {
         fault(where + QStringLiteral(": \"重试\" did not ask again"));
         return;
     }

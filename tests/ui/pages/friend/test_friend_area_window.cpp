@@ -102,6 +102,7 @@ class TestFriendAreaWindow : public QObject {
         [&] { QTRY_VERIFY((frame = ui.window->findChild<FriendPage *>())); }();
         return frame;
     }
+    static constexpr int kOpenBoundMs = 20000;
     // Opens a conversation by a click on its row, as a member does.
     SessionItemPage *openConversation(const QString &id) {
         // A menu or dialog fading out still holds its barrier over the window.
@@ -110,11 +111,17 @@ class TestFriendAreaWindow : public QObject {
         if (!frame)
             return nullptr;
         SessionItemPage *page = nullptr;
+        // The page loads against the development server: on a busy machine that takes longer than QTRY's default.
         [&] {
-            QTRY_VERIFY(frame->item(id));
+            // A click lands where the row is drawn: wait until it is laid out and shown in the list.
+            QTRY_VERIFY_WITH_TIMEOUT(frame->item(id) && frame->item(id)->isVisible() &&
+                                         frame->item(id)->visibleRegion().contains(QPoint(120, 20)),
+                                     kOpenBoundMs);
             QTest::mouseClick(frame->item(id), Qt::LeftButton, {}, QPoint(120, 20));
-            QTRY_VERIFY((page = qobject_cast<SessionItemPage *>(ui.router->currentPage())) && page->sessionId() == id);
-            QTRY_VERIFY(page->chat() && page->chat()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<SessionItemPage *>(ui.router->currentPage())) &&
+                                         page->sessionId() == id,
+                                     kOpenBoundMs);
+            QTRY_VERIFY_WITH_TIMEOUT(page->chat() && page->chat()->isVisible(), kOpenBoundMs);
         }();
         return page;
     }
