@@ -42,8 +42,6 @@ namespace {
 
 // Bounds that only end a hung sweep.
 constexpr int kSweepShowBoundMs = 20000;
-// How long a load not asked at once is waited for before the sweep takes it as kept from before.
-constexpr int kSweepLateAskMs = 5000;
 // Writes the client sends on its own schedule, whatever the screen: the report of the running programs.
 const QStringList kSweepScheduledWrites{QStringLiteral("POST /userProcess/subProcess")};
 // What the sweep types into a field of a screen whose load failed.
@@ -472,15 +470,6 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
             failed = asked(mark);
             return failed.has_value();
         });
-    // A load that follows another (the messages after the conversation) may come late on a busy machine: taken
-    // for "not asked" then, the failure left armed would meet the next visit instead.
-    if (!failed && shown)
-        (void)QTest::qWaitFor(
-            [&failed, &asked, mark] {
-                failed = asked(mark);
-                return failed.has_value();
-            },
-            kSweepLateAskMs);
     if (!failed) {
         // Not asked this time (kept from before): the failure waits for no one.
         trace(where + QStringLiteral(": not asked this time"));
