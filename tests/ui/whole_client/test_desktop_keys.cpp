@@ -20,6 +20,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "kit/open_dialog.h"
+
 #include <QTest>
 #include <memory>
 
@@ -38,12 +40,7 @@ class TestDesktopKeys : public QObject {
     QWidget *window() const { return ui.window.get(); }
     KeyWalk keys() const { return KeyWalk(window()); }
     QList<OverlayDialog *> dialogs() const { return OverlayDialog::openDialogs(ui.window->overlayHost()); }
-    template <typename T> T *openDialog() const {
-        for (OverlayDialog *dialog : dialogs())
-            if (auto *found = qobject_cast<T *>(dialog); found && !found->isClosing())
-                return found;
-        return nullptr;
-    }
+    template <typename T> T *openDialog() const { return liveDialog<T>(ui.window->overlayHost()); }
 
     void go(const QString &place) {
         crawler->closeDialogs();

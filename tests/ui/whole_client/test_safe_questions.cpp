@@ -16,7 +16,9 @@
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 
+#include "kit/open_dialog.h"
 #include <QKeyEvent>
+
 #include <QTest>
 #include <memory>
 
@@ -35,12 +37,7 @@ class TestSafeQuestions : public QObject {
     QWidget *window() const { return ui.window.get(); }
     KeyWalk keys() const { return KeyWalk(window()); }
     QList<OverlayDialog *> dialogs() const { return OverlayDialog::openDialogs(ui.window->overlayHost()); }
-    ConfirmDialog *openQuestion() const {
-        for (OverlayDialog *dialog : dialogs())
-            if (auto *found = qobject_cast<ConfirmDialog *>(dialog); found && !found->isClosing())
-                return found;
-        return nullptr;
-    }
+    ConfirmDialog *openQuestion() const { return liveDialog<ConfirmDialog>(ui.window->overlayHost()); }
     void go(const QString &place) {
         crawler->closeDialogs();
         if (ui.router->currentLocation() != place)

@@ -1,6 +1,8 @@
 #include "dev_server_process.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+
+#include "generous_waits.h"
 #include "ui/dev_server_window.h"
 
 #include "api/friend/friend_session_api.h"
@@ -83,7 +85,10 @@ class TestConversationFloodWindow : public QObject {
         FriendPage *frame = nullptr;
         SessionItemPage *page = nullptr;
         [&] {
-            QTRY_VERIFY((frame = ui.window->findChild<FriendPage *>()) && frame->item(id));
+            // A click lands where the row is drawn: wait until it is laid out and shown in the list.
+            QTRY_VERIFY_WITH_TIMEOUT((frame = ui.window->findChild<FriendPage *>()) && frame->item(id) &&
+                                         frame->item(id)->visibleRegion().contains(QPoint(120, 20)),
+                                     ::kivo::test::kWaitBoundMs);
             QTest::mouseClick(frame->item(id), Qt::LeftButton, {}, QPoint(120, 20));
             QTRY_VERIFY((page = qobject_cast<SessionItemPage *>(ui.router->currentPage())) && page->sessionId() == id);
             QTRY_VERIFY(page->chat() && page->chat()->isVisible() && !page->messages().isEmpty() &&

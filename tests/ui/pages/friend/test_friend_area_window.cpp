@@ -2,6 +2,8 @@
 #include "kit/open_dialog.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+
+#include "generous_waits.h"
 #include "ui/dev_server_window.h"
 #include "ui/pages/game/second_member.h"
 #include "ui/window_input.h"
@@ -102,7 +104,6 @@ class TestFriendAreaWindow : public QObject {
         [&] { QTRY_VERIFY((frame = ui.window->findChild<FriendPage *>())); }();
         return frame;
     }
-    static constexpr int kOpenBoundMs = 20000;
     // Opens a conversation by a click on its row, as a member does.
     SessionItemPage *openConversation(const QString &id) {
         // A menu or dialog fading out still holds its barrier over the window.
@@ -116,12 +117,12 @@ class TestFriendAreaWindow : public QObject {
             // A click lands where the row is drawn: wait until it is laid out and shown in the list.
             QTRY_VERIFY_WITH_TIMEOUT(frame->item(id) && frame->item(id)->isVisible() &&
                                          frame->item(id)->visibleRegion().contains(QPoint(120, 20)),
-                                     kOpenBoundMs);
+                                     kWaitBoundMs);
             QTest::mouseClick(frame->item(id), Qt::LeftButton, {}, QPoint(120, 20));
             QTRY_VERIFY_WITH_TIMEOUT((page = qobject_cast<SessionItemPage *>(ui.router->currentPage())) &&
                                          page->sessionId() == id,
-                                     kOpenBoundMs);
-            QTRY_VERIFY_WITH_TIMEOUT(page->chat() && page->chat()->isVisible(), kOpenBoundMs);
+                                     kWaitBoundMs);
+            QTRY_VERIFY_WITH_TIMEOUT(page->chat() && page->chat()->isVisible(), kWaitBoundMs);
         }();
         return page;
     }
